@@ -1,0 +1,257 @@
+#include "link/com.h"
+
+#include <QDeadlineTimer>
+
+#include "link/port_names.h"
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+// Bytes written before a close must reach the line first: the quit request is written
+// and the port closed at once. A stuck adapter gets this long before the close goes on.
+constexpr int kDrainTimeoutMs = 2000;
+
+QString Describe(const QString& entry) {
+    const QString device = PortDevice(entry);
+    return device == entry ? entry : QStringLiteral("%1 (%2)").arg(entry, device);
+}
+
+}  // namespace
+
+bool ParseLineSettings(const QString& text, LineSettings& out) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) {
+        return false;
+    }
+    bool ok = false;
+    LineSettings s;
+    s.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || s.baud <= 0) {
+        return false;
+    }
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity == QLatin1String("N")) {
+        s.parity = QSerialPort::NoParity;
+    } else if (parity == QLatin1String("E")) {
+        s.parity = QSerialPort::EvenParity;
+    } else if (parity == QLatin1String("O")) {
+        s.parity = QSerialPort::OddParity;
+    } else {
+        return false;
+    }
+    const int data = parts[2].trimmed().toInt(&ok);
+    if (!ok || data < 5 || data > 8) {
+        return false;
+    }
+    s.dataBits = static_cast<QSerialPort::DataBits>(data);
+    const int stop = parts[3].trimmed().toInt(&ok);
+    if (!ok || (stop != 1 && stop != 2)) {
+        return false;
+    }
+    s.stopBits = stop == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop;
+    out = s;
+    return true;
+}
+
+Com::Com(QObject* parent) : SerialControl(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &Com::OnReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &Com::OnError);
+}
+
+Com::~Com() {
+    if (m_port.isOpen()) {
+        Close();
+    }
+}
+
+void Com::CommPort(const QString& name) {
+    m_portName = name;
+}
+
+bool Com::Settings(const QString& settings) {
+    LineSettings parsed;
+    if (!ParseLineSettings(settings, parsed)) {
+        return false;
+    }
+    m_settings = parsed;
+    m_settingsText = settings;
+    return true;
+}
+
+bool Com::PortOpen(bool open) {
+    if (!open) {
+        if (m_port.isOpen()) {
+            Close();
+        }
+        return true;
+    }
+    if (m_port.isOpen()) {
+        return true;
+    }
+    m_openError.clear();
+    m_port.setPortName(PortDevice(m_portName));
+    m_port.setBaudRate(m_settings.baud);
+    m_port.setParity(m_settings.parity);
+    m_port.setDataBits(m_settings.dataBits);
+    m_port.setStopBits(m_settings.stopBits);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openError = DescribeOpenFailure(m_port.error());
+        m_port.clearError();
+        return false;
+    }
+    // A reopened port may still hand out bytes from before the close.
+    m_port.clear(QSerialPort::Input);
+    m_lost = false;
+    m_lostReason.clear();
+    return true;
+}
+
+void Com::InBufferCount(int count) {
+    if (count == 0 && m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    }
+}
+
+int Com::InBufferCount() const {
+    return m_port.isOpen() ? static_cast<int>(m_port.bytesAvailable()) : 0;
+}
+
+void Com::RThreshold(int threshold) {
+    m_rThreshold = threshold;
+    if (threshold > 0 && m_port.isOpen() && m_port.bytesAvailable() > 0) {
+        // Bytes that came in before reception was armed are delivered too.
+        RaiseReceive();
+    }
+}
+
+void Com::Output(const ByteString& bytes) {
+    if (!m_port.isOpen() || bytes.isEmpty()) {
+        return;
+    }
+    m_port.write(bytes);
+    // Hand the bytes to the driver now, as one write, instead of at the next event.
+    m_port.flush();
+}
+
+ByteString Com::Input() {
+    if (!m_port.isOpen()) {
+        return {};
+    }
+    return m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
+}
+
+void Com::OnReadyRead() {
+    if (m_rThreshold > 0) {
+        m_commEvent = kCommEventReceive;
+        emit OnComm();
+        m_commEvent = kCommEventNone;
+    }
+}
+
+void Com::RaiseReceive() {
+    if (m_receivePending) {
+        return;
+    }
+    m_receivePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_receivePending = false;
+            if (m_port.isOpen() && m_port.bytesAvailable() > 0) {
+                OnReadyRead();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Com::OnError(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::NoError:
+        case QSerialPort::TimeoutError:
+        case QSerialPort::UnsupportedOperationError:  // pseudo-terminals have no DTR/RTS
+            return;
+        default:
+            break;
+    }
+    if (!m_port.isOpen() || m_lost) {
+        return;  // failures while opening are reported by PortOpen
+    }
+    // A port that went away keeps reporting the error at full speed while it stays open:
+    // close it now and say so once.
+    m_lost = true;
+    m_lostReason = QStringLiteral(
+                       "The connection to the phone on %1 was lost: %2. Check the cable and "
+                       "the adapter, then press Init to start again.")
+                       .arg(Describe(m_portName), m_port.errorString());
+    m_port.close();
+    m_port.clearError();
+    emit PortLost(m_lostReason);
+}
+
+void Com::Drain() {
+    const QDeadlineTimer deadline(kDrainTimeoutMs);
+    while (m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!m_port.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            break;
+        }
+    }
+#ifdef Q_OS_UNIX
+    if (m_port.isOpen() && m_port.handle() >= 0) {
+        ::tcdrain(m_port.handle());
+    }
+#endif
+}
+
+void Com::Close() {
+    Drain();
+    m_port.close();
+    m_port.clearError();
+    m_rThreshold = 0;
+}
+
+QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
+    const QString port = Describe(m_portName);
+    const QString reason = m_port.errorString();
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral(
+                       "The port %1 cannot be opened: it does not exist. Check that the cable is "
+                       "plugged in, then choose the port it appears as.")
+                .arg(port);
+        case QSerialPort::PermissionError: {
+            const bool busy = reason.contains(QLatin1String("busy"), Qt::CaseInsensitive) ||
+                              reason.contains(QLatin1String("lock"), Qt::CaseInsensitive);
+#ifdef Q_OS_UNIX
+            const bool denied =
+                ::access(PortDevice(m_portName).toLocal8Bit().constData(), R_OK | W_OK) != 0;
+#else
+            const bool denied = false;
+#endif
+            if (busy && !denied) {
+                return QStringLiteral(
+                           "The port %1 cannot be opened: it is in use by another program (%2). "
+                           "Close that program (a terminal program; on Linux also ModemManager, "
+                           "which probes new adapters for some seconds, or brltty, which claims "
+                           "CH340 adapters), then press Init again.")
+                    .arg(port, reason);
+            }
+            return QStringLiteral(
+                       "The port %1 cannot be opened: permission denied (%2). On Linux, add your "
+                       "user to the dialout group (sudo usermod -aG dialout $USER), then log out "
+                       "and in again.")
+                .arg(port, reason);
+        }
+        default:
+            return QStringLiteral("The port %1 cannot be opened: %2.").arg(port, reason);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QSerialPort>
+
+#include "link/serial_control.h"
+
+namespace velmora {
+
+// Line settings as the serial control takes them: "57600,N,8,1".
+struct LineSettings {
+    qint32 baud = 57600;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+};
+
+// Reads "baud,parity,data,stop"; false for a text it cannot read.
+bool ParseLineSettings(const QString& text, LineSettings& out);
+
+// The serial control over QSerialPort.
+class Com final : public SerialControl {
+    Q_OBJECT
+
+public:
+    explicit Com(QObject* parent = nullptr);
+    ~Com() override;
+
+    void CommPort(const QString& name) override;
+    QString CommPort() const override { return m_portName; }
+    bool Settings(const QString& settings) override;
+    QString Settings() const override { return m_settingsText; }
+    bool PortOpen(bool open) override;
+    bool PortOpen() const override { return m_port.isOpen(); }
+    QString OpenError() const override { return m_openError; }
+    void InBufferCount(int count) override;
+    int InBufferCount() const override;
+    void InputLen(int count) override { m_inputLen = count; }
+    void RThreshold(int threshold) override;
+    int RThreshold() const override { return m_rThreshold; }
+    void Output(const ByteString& bytes) override;
+    ByteString Input() override;
+    int CommEvent() const override { return m_commEvent; }
+    bool Lost() const override { return m_lost; }
+    QString LostReason() const override { return m_lostReason; }
+
+private:
+    void OnReadyRead();
+    void OnError(QSerialPort::SerialPortError error);
+    void RaiseReceive();
+    void Drain();
+    void Close();
+    QString DescribeOpenFailure(QSerialPort::SerialPortError error) const;
+
+    QSerialPort m_port;
+    QString m_portName;
+    QString m_settingsText;
+    LineSettings m_settings;
+    QString m_openError;
+    QString m_lostReason;
+    int m_inputLen = 0;
+    int m_rThreshold = 0;
+    int m_commEvent = kCommEventNone;
+    bool m_lost = false;
+    bool m_receivePending = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,157 @@
+#include "link/link.h"
+
+#include <QEventLoop>
+
+namespace velmora {
+
+namespace {
+
+// Exit codes of a wait's event loop. A loop that returns 0 or -1 was ended by the
+// application quitting, so every code of ours is above that.
+constexpr int kExitReply = 1;
+constexpr int kExitTimedOut = 2;
+constexpr int kExitLineLost = 3;
+
+int ExitCode(WaitEnd end) {
+    switch (end) {
+        case WaitEnd::Reply:
+            return kExitReply;
+        case WaitEnd::TimedOut:
+            return kExitTimedOut;
+        case WaitEnd::LineLost:
+            return kExitLineLost;
+        case WaitEnd::Ending:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Link::Link(SerialControl& com, IntervalTimer& timer, QObject* parent)
+    : QObject(parent), m_com(com), m_timer(timer) {
+    connect(&m_com, &SerialControl::OnComm, this, &Link::Com_OnComm);
+    connect(&m_com, &SerialControl::PortLost, this, &Link::OnPortLost);
+    connect(&m_timer, &IntervalTimer::Timer, this, &Link::Timer_Timer);
+}
+
+void Link::Arm() {
+    m_com.RThreshold(1);
+    m_com.InputLen(0);
+}
+
+WaitEnd Link::AwaitReply(int interval_ms, int min_bytes) {
+    if (m_ending) {
+        return WaitEnd::Ending;
+    }
+    Arm();
+    ReadState = 1;
+    ClearReply(Reply);
+    TimedOut = kFalse;
+    m_awaiting = true;
+    m_minBytes = min_bytes;
+    m_intervalMs = interval_ms;
+    m_sizeAtLastTick = -1;
+    m_timer.Interval(interval_ms);
+    m_timer.Enabled(true);
+
+    const WaitEnd end = m_com.Lost() ? WaitEnd::LineLost : RunLoop();
+
+    m_awaiting = false;
+    m_timer.Enabled(false);
+    m_com.RThreshold(0);
+    ReadState = 0;
+    return end;
+}
+
+WaitEnd Link::TimedPause(int interval_ms) {
+    if (m_ending) {
+        return WaitEnd::Ending;
+    }
+    TimedOut = kFalse;
+    m_timer.Interval(interval_ms);
+    m_timer.Enabled(true);
+
+    const WaitEnd end = m_com.Lost() ? WaitEnd::LineLost : RunLoop();
+
+    m_timer.Enabled(false);
+    return end;
+}
+
+void Link::Com_OnComm() {
+    if (m_com.CommEvent() != kCommEventReceive || ReadState != 1) {
+        return;
+    }
+    const ByteString bytes = m_com.Input();
+    if (bytes.isEmpty()) {
+        return;
+    }
+    AssembleReply(Reply, bytes);
+    if (m_awaiting && ReplyWaitOver()) {
+        EndWait(WaitEnd::Reply);
+    }
+}
+
+void Link::Timer_Timer() {
+    TimedOut = kTrue;
+    m_timer.Interval(0);
+    if (!m_awaiting) {
+        EndWait(WaitEnd::TimedOut);
+        return;
+    }
+    if (ReplyWaitOver()) {
+        EndWait(WaitEnd::TimedOut);
+        return;
+    }
+    // The reply has begun. It may take longer than the interval, but one that stops
+    // arriving must not hold the program: a further interval without a new byte ends it.
+    if (Reply.Data.size() == m_sizeAtLastTick) {
+        EndWait(WaitEnd::TimedOut);
+        return;
+    }
+    m_sizeAtLastTick = Reply.Data.size();
+    m_timer.Interval(m_intervalMs);
+}
+
+void Link::SetEnding() {
+    m_ending = true;
+    if (m_loop != nullptr) {
+        m_loop->exit(0);
+    }
+}
+
+void Link::OnPortLost() {
+    EndWait(WaitEnd::LineLost);
+}
+
+bool Link::ReplyWaitOver() const {
+    return Reply.Status != kReplyIncomplete || (TimedOut != kFalse && Reply.Data.size() < m_minBytes);
+}
+
+void Link::EndWait(WaitEnd end) {
+    if (m_loop != nullptr) {
+        m_loop->exit(ExitCode(end));
+    }
+}
+
+WaitEnd Link::RunLoop() {
+    QEventLoop loop;
+    QEventLoop* outer = m_loop;
+    m_loop = &loop;
+    const int code = loop.exec();
+    m_loop = outer;
+    switch (code) {
+        case kExitReply:
+            return WaitEnd::Reply;
+        case kExitTimedOut:
+            return WaitEnd::TimedOut;
+        case kExitLineLost:
+            return WaitEnd::LineLost;
+        default:
+            // The application is quitting (the window was closed during the wait).
+            m_ending = true;
+            return WaitEnd::Ending;
+    }
+}
+
+}  // namespace velmora

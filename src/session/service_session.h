@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+#include "link/link.h"
+#include "session/block.h"
+#include "session/form_view.h"
+
+namespace velmora {
+
+// The program's logic behind its window: the module state, the service session with the
+// phone, and the handlers of the window's events. The window forwards its events here and
+// holds no protocol of its own.
+class ServiceSession : public QObject {
+    Q_OBJECT
+
+public:
+    ServiceSession(FormView& view, Link& link, QObject* parent = nullptr);
+
+    // Handlers of the window's events, called by the window when they happen.
+    void Form_Load();
+    // Returns true when the close must be refused.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void Combo3_Click();
+    void StartButton_Click();
+    void ReadContrastButton_Click();
+    void WriteContrastButton_Click();
+    void ContrastText_Change();
+    void ContrastText_KeyDown(int keyCode);
+    void ContrastText_LostFocus();
+    void ContrastSlider_Scroll();
+
+    // Module state, readable by tests.
+    std::int16_t PortNumber() const { return m_portNumber; }
+    std::int16_t ContrastValue() const { return m_contrastValue; }
+    const BlockRecord& CurrentBlock() const { return m_currentBlock; }
+    const ByteString& BootImage() const { return m_bootImage; }
+    std::int16_t StopProcess() const { return m_stopProcess; }
+    std::int16_t ReadState() const { return m_link.ReadState; }
+
+private:
+    FormView& m_view;
+    Link& m_link;
+
+    std::int16_t m_portNumber = 1;
+    std::int16_t m_contrastValue = 0;
+    std::int16_t m_stopProcess = kFalse;
+    BlockRecord m_currentBlock;
+    ByteString m_bootImage;
+};
+
+}  // namespace velmora
