@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <deque>
+#include <functional>
 
 #include "link/link.h"
 #include "session/block.h"
@@ -40,6 +42,21 @@ public:
     std::int16_t ReadState() const { return m_link.ReadState; }
 
 private:
+    // One exchange at a time. A handler that the window calls while a wait pumps events
+    // runs inside that wait; one that would start an exchange then keeps its work with
+    // Defer() instead, and the work is carried out, in order, once the outermost handler
+    // has finished. Every handler the window calls opens a HandlerScope.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(ServiceSession& session);
+        ~HandlerScope();
+
+    private:
+        ServiceSession& m_session;
+    };
+    void Defer(std::function<void()> work);
+    void RunDeferred();
+
     FormView& m_view;
     Link& m_link;
 
@@ -48,6 +65,9 @@ private:
     std::int16_t m_stopProcess = kFalse;
     BlockRecord m_currentBlock;
     ByteString m_bootImage;
+
+    int m_handlerDepth = 0;
+    std::deque<std::function<void()>> m_deferred;
 };
 
 }  // namespace velmora

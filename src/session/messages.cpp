@@ -1,0 +1,33 @@
+#include "session/messages.h"
+
+namespace velmora {
+
+Message BlockErrorMessage(int errorNumber, const QString& query, const QString& verb,
+                          std::int16_t block) {
+    // A block number that is not negative stands one blank after the number sign; a
+    // negative one brings its minus sign instead.
+    const QString number =
+        block >= 0 ? QStringLiteral(" %1").arg(block) : QString::number(block);
+    Message m;
+    m.text = QStringLiteral("Error №%1 (%2) while %3 block №%4...\r\n"
+                            "You can retry %3, skip this block or abort whole %3 process.")
+                 .arg(errorNumber)
+                 .arg(query, verb, number);
+    m.title = QString::fromLatin1(kProgramTitle);
+    m.icon = MessageIcon::Warning;
+    m.buttons = MessageButtons::AbortRetryIgnore;
+    m.defaultButton = Answer::Ignore;
+    return m;
+}
+
+Message FatalMessage(const QString& text) {
+    Message m;
+    m.text = text;
+    m.title = QString::fromLatin1(kProgramTitle);
+    m.icon = MessageIcon::None;
+    m.buttons = MessageButtons::Ok;
+    m.defaultButton = Answer::Ok;
+    return m;
+}
+
+}  // namespace velmora

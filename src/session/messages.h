@@ -1,0 +1,20 @@
+#pragma once
+
+#include "session/form_view.h"
+
+namespace velmora {
+
+// The program's title, the caption of boxes that name none of their own.
+inline constexpr char kProgramTitle[] = "Velmora";
+
+// "Error №5 (BlockInfoQuery) while reading block № 5007..." and the line that follows it:
+// the Abort, Retry, Ignore box of the block read and write. verb is "reading" or
+// "writing".
+Message BlockErrorMessage(int errorNumber, const QString& query, const QString& verb,
+                          std::int16_t block);
+
+// A box with only an OK button and no icon, under the program's title: the messages
+// after which the program ends.
+Message FatalMessage(const QString& text);
+
+}  // namespace velmora

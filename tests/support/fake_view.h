@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <deque>
+#include <functional>
+
+#include "session/form_view.h"
+
+namespace velmora::test {
+
+// The window as plain fields: the session's tests run without widgets. Message boxes are
+// recorded and answered from a script; the text box's change event is raised by
+// SetContrastText, as the window's text box does.
+class FakeView final : public FormView {
+public:
+    FakeView();
+
+    void SetStatusText(const QString& text) override;
+    QString StatusText() const override { return m_status; }
+    QString StartCaption() const override { return m_caption; }
+    void SetStartCaption(const QString& caption) override { m_caption = caption; }
+    void SetEnabled(Control control, bool enabled) override { m_enabled[control] = enabled; }
+    bool IsEnabled(Control control) const override { return m_enabled.value(control); }
+    QString ContrastText() const override { return m_text; }
+    void SetContrastText(const QString& text) override;
+    int SliderValue() const override { return m_slider; }
+    void SetSliderValue(int value) override { m_slider = value; }
+    QString PortEntry(int position) const override { return m_ports.value(position); }
+    int SelectedPort() const override { return m_selected; }
+    void SelectPort(int position) override;
+    Answer ShowMessage(const Message& message) override;
+    void EndProgram() override { ++m_endProgramCalls; }
+
+    // Raised after every change of the text, by the program or by Type().
+    std::function<void()> onTextChanged;
+    // Raised after SelectPort, as the chooser's click event.
+    std::function<void()> onPortSelected;
+    // Called while a box is shown (inside ShowMessage), before its answer is returned.
+    std::function<void(const Message&)> onMessage;
+
+    // The user's edits: the text box gets the text, as if typed.
+    void Type(const QString& text) { SetContrastText(text); }
+
+    // Answers for the coming boxes, in order; a box with no answer left gets its default.
+    void Answers(std::initializer_list<Answer> answers);
+
+    QList<Message> messages;       // every box shown, in order
+    QStringList statusHistory;     // every status text, in order
+    QStringList texts;             // every text the box was given, in order
+    QStringList ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+                         QStringLiteral("COM4")};
+    int EndProgramCalls() const { return m_endProgramCalls; }
+
+private:
+    QString m_status;
+    QString m_caption = QStringLiteral("Init");
+    QString m_text;
+    int m_slider = 0;
+    int m_selected = -1;
+    int m_endProgramCalls = 0;
+    QMap<Control, bool> m_enabled;
+    QStringList& m_ports = ports;
+    std::deque<Answer> m_answers;
+};
+
+}  // namespace velmora::test
