@@ -1,0 +1,79 @@
+// How much of the machine a wait for a silent phone takes: the wait must last its
+// interval and leave the CPU at rest, since it blocks in the event loop until the timer.
+
+#include <pty.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "link/com.h"
+#include "link/link.h"
+#include "link/precise_timer.h"
+#include "link/requests.h"
+
+namespace {
+
+constexpr int kIntervalMs = 1000;  // the info check's wait
+constexpr int kMinBytes = 5;
+constexpr int kRounds = 3;
+constexpr double kCpuLimitPercent = 2.0;
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::perror("openpty");
+        return 1;
+    }
+    termios tio{};
+    tcgetattr(slave, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(slave, TCSANOW, &tio);
+
+    velmora::Com com;
+    velmora::PreciseTimer timer;
+    velmora::Link link(com, timer);
+    com.CommPort(QString::fromLocal8Bit(name));
+    com.Settings(QStringLiteral("57600,n,8,1"));
+    if (!com.PortOpen(true)) {
+        std::fprintf(stderr, "%s\n", qPrintable(com.OpenError()));
+        return 1;
+    }
+
+    double wallTotal = 0;
+    double cpuTotal = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        link.Arm();
+        com.Output(velmora::InfoQuery());
+        QElapsedTimer wall;
+        const double cpu0 = CpuMs();
+        wall.start();
+        link.AwaitReply(kIntervalMs, kMinBytes);
+        wallTotal += wall.nsecsElapsed() / 1e6;
+        cpuTotal += CpuMs() - cpu0;
+    }
+    const double wallMs = wallTotal / kRounds;
+    const double cpuMs = cpuTotal / kRounds;
+    const double percent = 100.0 * cpuMs / wallMs;
+    std::printf("silent-phone wait: wall %.1f ms for an interval of %d ms; CPU %.2f ms = %.3f%% of "
+                "wall (limit %.0f%%) %s\n",
+                wallMs, kIntervalMs, cpuMs, percent, kCpuLimitPercent,
+                percent < kCpuLimitPercent && wallMs >= kIntervalMs ? "PASS" : "FAIL");
+    close(master);
+    close(slave);
+    return 0;
+}
