@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+namespace velmora {
+
+// The window was drawn for "MS Sans Serif". Where that face is missing, the closest sans-serif
+// faces of similar width stand in, so the texts fit their controls.
+QFont ClassicFont(qreal pointSize, bool bold = false);
+
+// The dialog font of the window and of every control not given one of its own.
+inline constexpr qreal kDialogFontPoints = 8.0;
+
+// Where the stand-in face is wider than the original, takes the widget's font down a pixel at
+// a time until text fits the widget's width, or the smallest readable size is reached.
+void ShrinkToFit(QWidget* widget, const QString& text);
+
+}  // namespace velmora

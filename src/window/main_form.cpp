@@ -1,0 +1,213 @@
+#include "window/main_form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSlider>
+#include <QStatusBar>
+
+#include "window/key_codes.h"
+#include "window/message_box.h"
+#include "window/port_chooser.h"
+
+// The icon and the loader image are compiled into a static library; nothing there is
+// referenced by name, so the linker keeps them only when asked. Must stand outside any
+// namespace.
+static void InitVelmoraResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace velmora {
+
+MainForm::MainForm(SerialControl& com, IntervalTimer& timer, QWidget* parent) : QWidget(parent) {
+    InitVelmoraResources();
+    BuildControls();
+    m_link = std::make_unique<Link>(com, timer);
+    m_session = std::make_unique<ServiceSession>(*this, *m_link);
+    WireEvents();
+    m_session->Form_Load();
+}
+
+MainForm::~MainForm() {
+    UnwireEvents();
+}
+
+void MainForm::WireEvents() {
+    connect(m_startButton, &QPushButton::clicked, this, [this] { m_session->StartButton_Click(); });
+    connect(m_readContrastButton, &QPushButton::clicked, this,
+            [this] { m_session->ReadContrastButton_Click(); });
+    connect(m_writeContrastButton, &QPushButton::clicked, this,
+            [this] { m_session->WriteContrastButton_Click(); });
+    // Typing and texts the program sets alike.
+    connect(m_contrastText, &QLineEdit::textChanged, this,
+            [this] { m_session->ContrastText_Change(); });
+    connect(m_contrastSlider, &QSlider::valueChanged, this, [this] {
+        if (!m_settingSlider) {
+            m_session->ContrastSlider_Scroll();
+        }
+    });
+    connect(m_combo3, &QComboBox::activated, this, [this] { m_session->Combo3_Click(); });
+    connect(m_combo3, &PortChooser::selectionMoved, this, [this] { m_session->Combo3_Click(); });
+    m_contrastText->installEventFilter(this);
+}
+
+void MainForm::UnwireEvents() {
+    // The controls outlive the session by a moment as the window goes: nothing they do
+    // then may reach it.
+    m_contrastText->removeEventFilter(this);
+    for (QObject* control :
+         std::initializer_list<QObject*>{m_startButton, m_readContrastButton, m_writeContrastButton,
+                                         m_contrastText, m_contrastSlider, m_combo3}) {
+        disconnect(control, nullptr, this, nullptr);
+    }
+}
+
+void MainForm::addAndSelectPort(const QString& device) {
+    SelectPort(m_combo3->addPinnedEntry(device));
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_contrastText) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            m_session->ContrastText_KeyDown(KeyCodeFor(key->key(), key->modifiers()));
+        } else if (event->type() == QEvent::FocusOut) {
+            // A message box or a menu holding the keyboard for a while does not move the
+            // focus to another control of the window.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                m_session->ContrastText_LostFocus();
+            }
+        }
+    }
+    // The text box goes on to handle the key or the focus change itself.
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    if (m_session->Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_session->Form_Unload();
+    // Unloading the window ends the program, whatever the handler did.
+    if (!m_ended) {
+        EndProgram();
+    }
+}
+
+QWidget* MainForm::Widget(Control control) const {
+    switch (control) {
+        case Control::StartButton:
+            return m_startButton;
+        case Control::Combo3:
+            return m_combo3;
+        case Control::ContrastText:
+            return m_contrastText;
+        case Control::ContrastSlider:
+            return m_contrastSlider;
+        case Control::ReadContrastButton:
+            return m_readContrastButton;
+        case Control::WriteContrastButton:
+            return m_writeContrastButton;
+    }
+    return nullptr;
+}
+
+void MainForm::SetStatusText(const QString& text) {
+    m_statusPanel->setText(text);
+}
+
+QString MainForm::StatusText() const {
+    return m_statusPanel->text();
+}
+
+QString MainForm::StartCaption() const {
+    return m_startButton->text();
+}
+
+void MainForm::SetStartCaption(const QString& caption) {
+    m_startButton->setText(caption);
+}
+
+void MainForm::SetEnabled(Control control, bool enabled) {
+    Widget(control)->setEnabled(enabled);
+}
+
+bool MainForm::IsEnabled(Control control) const {
+    return Widget(control)->isEnabled();
+}
+
+QString MainForm::ContrastText() const {
+    return m_contrastText->text();
+}
+
+void MainForm::SetContrastText(const QString& text) {
+    m_contrastText->setText(text);
+}
+
+int MainForm::SliderValue() const {
+    return m_contrastSlider->value();
+}
+
+void MainForm::SetSliderValue(int value) {
+    const QScopedValueRollback<bool> fromProgram(m_settingSlider, true);
+    m_contrastSlider->setValue(value);
+}
+
+QString MainForm::PortEntry(int position) const {
+    return m_combo3->itemText(position);
+}
+
+int MainForm::SelectedPort() const {
+    return m_combo3->currentIndex();
+}
+
+void MainForm::SelectPort(int position) {
+    m_combo3->setCurrentIndex(position);
+    m_session->Combo3_Click();
+}
+
+Answer MainForm::ShowMessage(const Message& message) {
+    if (m_answerer) {
+        return m_answerer(message);
+    }
+    // The event loops have been told to stop: a box would close at once, unanswered.
+    if (m_ended) {
+        return message.defaultButton;
+    }
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(message, this);
+    box->exec();
+    const Answer answer = AnswerFor(*box, message.defaultButton);
+    // Without this the window stays inactive after the box, and the text box gets no more
+    // focus events.
+    activateWindow();
+    return answer;
+}
+
+void MainForm::EndProgram() {
+    m_ended = true;
+    if (m_endProgram) {
+        m_endProgram();
+        return;
+    }
+    SerialControl& com = m_link->Com();
+    if (com.PortOpen()) {
+        com.PortOpen(false);
+    }
+    // Every event loop returns, the nested ones of a wait included.
+    QCoreApplication::exit(0);
+}
+
+}  // namespace velmora

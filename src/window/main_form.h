@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "link/interval_timer.h"
+#include "link/link.h"
+#include "link/serial_control.h"
+#include "session/form_view.h"
+#include "session/service_session.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+
+namespace velmora {
+
+class PortChooser;
+
+// The program's one window. It lays out the controls, moves them as the session asks
+// (FormView) and hands every event of theirs to the session's handler for it.
+class MainForm final : public QWidget, public FormView {
+    Q_OBJECT
+
+public:
+    // Builds the controls, the link over com and timer, and the session, then runs the
+    // session's load handler: the window is ready to be shown.
+    MainForm(SerialControl& com, IntervalTimer& timer, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    ServiceSession& session() { return *m_session; }
+    Link& link() { return *m_link; }
+    PortChooser& portChooser() { return *m_combo3; }
+
+    // Adds a device to the port chooser (unless listed) and selects it, as a choice of the
+    // user's would: the session's port number follows.
+    void addAndSelectPort(const QString& device);
+
+    // Tests: answers message boxes without showing them.
+    using MessageAnswerer = std::function<Answer(const Message&)>;
+    void setMessageAnswerer(MessageAnswerer answerer) { m_answerer = std::move(answerer); }
+
+    // Tests: what ending the program does instead of leaving the event loop.
+    void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
+
+    // The program has been told to end.
+    bool ended() const { return m_ended; }
+
+    // FormView
+    void SetStatusText(const QString& text) override;
+    QString StatusText() const override;
+    QString StartCaption() const override;
+    void SetStartCaption(const QString& caption) override;
+    void SetEnabled(Control control, bool enabled) override;
+    bool IsEnabled(Control control) const override;
+    QString ContrastText() const override;
+    void SetContrastText(const QString& text) override;
+    int SliderValue() const override;
+    void SetSliderValue(int value) override;
+    QString PortEntry(int position) const override;
+    int SelectedPort() const override;
+    void SelectPort(int position) override;
+    Answer ShowMessage(const Message& message) override;
+    void EndProgram() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void SetTabOrder();
+    void WireEvents();
+    void UnwireEvents();
+    QWidget* Widget(Control control) const;
+
+    QGroupBox* m_frame1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label4 = nullptr;
+    PortChooser* m_combo3 = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_readContrastButton = nullptr;
+    QPushButton* m_writeContrastButton = nullptr;
+    QLineEdit* m_contrastText = nullptr;
+    QSlider* m_contrastSlider = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_statusPanel = nullptr;
+
+    std::unique_ptr<Link> m_link;
+    std::unique_ptr<ServiceSession> m_session;
+
+    MessageAnswerer m_answerer;
+    std::function<void()> m_endProgram;
+    bool m_settingSlider = false;  // the program moves the slider: no scroll event
+    bool m_ended = false;
+};
+
+}  // namespace velmora

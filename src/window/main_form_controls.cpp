@@ -1,0 +1,146 @@
+// The window's controls: their places, texts, fonts and states as the window opens.
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <limits>
+
+#include "window/classic_font.h"
+#include "window/main_form.h"
+#include "window/port_chooser.h"
+#include "window/twips.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char kWindowTitle[] = "Velmora 1.0";
+constexpr char kIconResource[] = ":/icons/velmora.png";
+constexpr char kCreditText[] = "Velmora phone service";
+
+// The client area, status bar included.
+constexpr int kClientWidthTwips = 5055;
+constexpr int kClientHeightTwips = 2880;
+
+constexpr qreal kStartButtonPoints = 8.25;
+constexpr qreal kContrastTextPoints = 13.5;
+
+// The contrast the phone takes, and the steps of the slider's keys: arrows 1, page keys and
+// clicks in the track 5.
+constexpr int kContrastMin = 0;
+constexpr int kContrastMax = 63;
+constexpr int kSliderSingleStep = 1;
+constexpr int kSliderPageStep = 5;
+constexpr int kSliderTickInterval = 1;
+
+QLabel* MakeLabel(const char* name, const QString& text, Qt::Alignment alignment, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+void MainForm::BuildControls() {
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
+    // A fixed border with the system menu and the close box, and no minimize or maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+    setFont(ClassicFont(kDialogFontPoints));
+
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(TwipsRect(240, 120, 4575, 2175));
+
+    m_label4 = MakeLabel("Label4", tr("Port:"), Qt::AlignLeft, m_frame1);
+    m_label4->setGeometry(TwipsRect(240, 360, 375, 255));
+
+    m_combo3 = new PortChooser(m_frame1);
+    m_combo3->setObjectName(QStringLiteral("Combo3"));
+    m_combo3->setGeometry(TwipsRect(600, 360, 855, 315));
+
+    m_startButton = MakeButton("StartButton", QStringLiteral("Init"), m_frame1);
+    m_startButton->setGeometry(TwipsRect(1680, 360, 1215, 375));
+    m_startButton->setFont(ClassicFont(kStartButtonPoints, true));
+
+    m_readContrastButton = MakeButton("ReadContrastButton", tr("Read contrast"), m_frame1);
+    m_readContrastButton->setGeometry(TwipsRect(3120, 360, 1215, 375));
+    m_readContrastButton->setEnabled(false);
+
+    m_label2 = MakeLabel("Label2", tr("Display contrast value:"), Qt::AlignLeft, m_frame1);
+    m_label2->setGeometry(TwipsRect(240, 960, 1695, 255));
+
+    m_contrastText = new QLineEdit(m_frame1);
+    m_contrastText->setObjectName(QStringLiteral("ContrastText"));
+    m_contrastText->setGeometry(TwipsRect(1920, 960, 975, 390));
+    m_contrastText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_contrastText->setFont(ClassicFont(kContrastTextPoints));
+    m_contrastText->setMaxLength(std::numeric_limits<int>::max());
+    m_contrastText->setEnabled(false);
+
+    m_writeContrastButton = MakeButton("WriteContrastButton", tr("Write contrast"), m_frame1);
+    m_writeContrastButton->setGeometry(TwipsRect(3120, 960, 1215, 375));
+    m_writeContrastButton->setEnabled(false);
+
+    m_label3 = MakeLabel("Label3", QStringLiteral("(0 - 63)"), Qt::AlignHCenter, m_frame1);
+    m_label3->setGeometry(TwipsRect(240, 1200, 1695, 255));
+
+    m_contrastSlider = new QSlider(Qt::Horizontal, m_frame1);
+    m_contrastSlider->setObjectName(QStringLiteral("ContrastSlider"));
+    m_contrastSlider->setGeometry(TwipsRect(120, 1560, 4335, 495));
+    m_contrastSlider->setRange(kContrastMin, kContrastMax);
+    m_contrastSlider->setSingleStep(kSliderSingleStep);
+    m_contrastSlider->setPageStep(kSliderPageStep);
+    m_contrastSlider->setTickPosition(QSlider::TicksBelow);
+    m_contrastSlider->setTickInterval(kSliderTickInterval);
+    m_contrastSlider->setValue(kContrastMin);
+    // With the text box empty a move would change nothing but the slider itself: it waits
+    // for a session, as the text box does.
+    m_contrastSlider->setEnabled(false);
+
+    m_label1 = MakeLabel("Label1", tr(kCreditText), Qt::AlignLeft, this);
+    m_label1->setGeometry(TwipsRect(3120, 2400, 1935, 255));
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setGeometry(TwipsRect(0, 2595, 5055, 285));
+    m_statusPanel = new QLabel(m_statusBar);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    m_statusBar->addWidget(m_statusPanel, 1);
+
+    for (QLabel* label : {m_label1, m_label2, m_label3, m_label4}) {
+        ShrinkToFit(label, label->text());
+    }
+    m_frame1->setFocusPolicy(Qt::NoFocus);
+    m_statusBar->setFocusPolicy(Qt::NoFocus);
+    SetTabOrder();
+}
+
+void MainForm::SetTabOrder() {
+    QWidget* const order[] = {m_startButton,        m_combo3,
+                              m_contrastSlider,     m_contrastText,
+                              m_readContrastButton, m_writeContrastButton};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+    // Disabled controls are skipped, so the start button holds the focus as the window opens.
+    m_startButton->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace velmora

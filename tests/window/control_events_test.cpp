@@ -1,0 +1,180 @@
+// The controls' events reach the session's handlers, and only the events that should.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include "window_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+class ControlEvents : public WindowTest {
+protected:
+    // The editing controls as the ready state has them, the port open so that every live
+    // command the text box sends is recorded.
+    void EnableEditing() {
+        ASSERT_TRUE(com.PortOpen(true));
+        com.ClearLog();
+        form->SetEnabled(Control::ContrastText, true);
+        form->SetEnabled(Control::ContrastSlider, true);
+    }
+
+    QLineEdit* box() { return Find<QLineEdit>("ContrastText"); }
+    QSlider* slider() { return Find<QSlider>("ContrastSlider"); }
+};
+
+TEST_F(ControlEvents, SliderMovedByTheProgramRaisesNoScrollButAUserMoveDoes) {
+    EnableEditing();
+    ShowActive();
+    form->SetContrastText(QStringLiteral("10"));
+    ASSERT_EQ(form->SliderValue(), 10);
+
+    // A scroll event here would put 20 into the box.
+    form->SetSliderValue(20);
+    EXPECT_EQ(form->SliderValue(), 20);
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("10"));
+
+    QTest::keyClick(slider(), Qt::Key_Right);
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("21"));
+    QTest::keyClick(slider(), Qt::Key_PageUp);
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("26"));
+    EXPECT_EQ(form->session().ContrastValue(), 26);
+}
+
+TEST_F(ControlEvents, EveryTypedChangeOfTheTextReachesTheChangeHandler) {
+    EnableEditing();
+    ShowActive();
+    box()->setFocus();
+    QTest::keyClicks(box(), QStringLiteral("45"));
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("45"));
+    EXPECT_EQ(form->SliderValue(), 45);
+    EXPECT_EQ(form->session().ContrastValue(), 45);
+    // One live command for 4, one for 45.
+    EXPECT_EQ(com.Writes().size(), 2);
+}
+
+TEST_F(ControlEvents, ArrowKeysStepTheValueAndTheKeyStillReachesTheBox) {
+    EnableEditing();
+    form->SetContrastText(QStringLiteral("62"));
+    QTest::keyClick(box(), Qt::Key_Up);
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("63"));
+    QTest::keyClick(box(), Qt::Key_Down);
+    QTest::keyClick(box(), Qt::Key_Down);
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("61"));
+    EXPECT_EQ(form->SliderValue(), 61);
+}
+
+TEST_F(ControlEvents, CharactersSharingTheArrowsAsciiCodesAreNoArrowKeys) {
+    EnableEditing();
+    // "&" and "(" have the Qt key codes 38 and 40.
+    QTest::keyClicks(box(), QStringLiteral("&H3F"));
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("&H3F"));
+    EXPECT_EQ(form->SliderValue(), 63);
+
+    form->SetContrastText(QStringLiteral("5"));
+    QTest::keyClick(box(), '(');
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("5("));
+}
+
+TEST_F(ControlEvents, LeavingAnEmptyTextBoxPutsZeroInIt) {
+    EnableEditing();
+    form->SetContrastText(QStringLiteral("12"));
+    ShowActive();
+    box()->setFocus();
+    box()->clear();
+    ASSERT_EQ(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), box());
+    EXPECT_EQ(form->ContrastText(), QStringLiteral("0"));
+    EXPECT_EQ(form->session().ContrastValue(), 0);
+}
+
+TEST_F(ControlEvents, AMessageBoxTakingTheKeyboardIsNoLossOfFocus) {
+    EnableEditing();
+    ShowActive();
+    box()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box());
+    form->setMessageAnswerer(nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    Message message;
+    message.text = QStringLiteral("Check the cable.");
+    form->ShowMessage(message);
+    EXPECT_TRUE(form->ContrastText().isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), box());
+}
+
+TEST_F(ControlEvents, ChosenPortIsOpenedByInitAndStopEndsTheProbe) {
+    ShowActive();
+    auto* combo = Find<QComboBox>("Combo3");
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), QStringLiteral("COM3"));
+    EXPECT_EQ(form->session().PortNumber(), 3);
+
+    auto* start = Find<QPushButton>("StartButton");
+    QString captionDuringProbe;
+    bool pressed = false;
+    com.onOutput = [&](const ByteString&) {
+        if (pressed) {
+            return;
+        }
+        pressed = true;
+        // The user presses Stop while the probe waits for the phone.
+        QTimer::singleShot(0, [&] {
+            captionDuringProbe = form->StartCaption();
+            QTest::mouseClick(start, Qt::LeftButton);
+        });
+    };
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    ASSERT_FALSE(com.Log().isEmpty());
+    EXPECT_TRUE(com.Log().first().startsWith(QStringLiteral("open COM3 ")))
+        << com.Log().first().toStdString();
+    EXPECT_EQ(captionDuringProbe, QStringLiteral("Stop"));
+    EXPECT_EQ(form->StatusText(), QStringLiteral("Stopped."));
+    EXPECT_EQ(form->StartCaption(), QStringLiteral("Init"));
+    EXPECT_FALSE(com.PortOpen());
+    EXPECT_TRUE(form->IsEnabled(Control::Combo3));
+}
+
+TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
+    ShowActive();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_TRUE(form->ended());
+    EXPECT_TRUE(com.Writes().isEmpty());
+}
+
+TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {
+    EnableEditing();
+    ShowActive();
+    timer.SetAutoFire(false);
+    bool closed = true;
+    bool visibleAfterRefusal = false;
+    com.onOutput = [&](const ByteString&) {
+        QTimer::singleShot(0, [&] {
+            closed = form->close();
+            visibleAfterRefusal = form->isVisible();
+            timer.Fire();  // the phone stays silent
+        });
+    };
+    form->SetContrastText(QStringLiteral("7"));
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(form->ended());
+}
+
+}  // namespace
+}  // namespace velmora::test
