@@ -5,6 +5,7 @@
 #include "link/port_names.h"
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -21,6 +22,50 @@ QString Describe(const QString& entry) {
     const QString device = PortDevice(entry);
     return device == entry ? entry : QStringLiteral("%1 (%2)").arg(entry, device);
 }
+
+#ifdef Q_OS_UNIX
+speed_t SpeedCode(qint32 baud) {
+    switch (baud) {
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        default:
+            return B0;
+    }
+}
+
+// When Qt closes a port it puts back the line settings it found at the opening. Give the
+// device the session's own speed first, so the line keeps it after a close: the far end of
+// a pseudo-terminal judges bytes by the speed it sees when it reads them, which may be after
+// the program wrote its last request and closed the port.
+void PresetLine(const QString& device, qint32 baud) {
+    const speed_t speed = SpeedCode(baud);
+    if (speed == B0) {
+        return;
+    }
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return;  // the opening proper reports why
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, speed);
+        ::cfsetospeed(&tio, speed);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    ::close(fd);
+}
+#endif
 
 }  // namespace
 
@@ -95,6 +140,9 @@ bool Com::PortOpen(bool open) {
         return true;
     }
     m_openError.clear();
+#ifdef Q_OS_UNIX
+    PresetLine(PortDevice(m_portName), m_settings.baud);
+#endif
     m_port.setPortName(PortDevice(m_portName));
     m_port.setBaudRate(m_settings.baud);
     m_port.setParity(m_settings.parity);

@@ -79,8 +79,8 @@ WaitEnd Link::TimedPause(int interval_ms) {
 }
 
 void Link::Com_OnComm() {
-    if (m_com.CommEvent() != kCommEventReceive || ReadState != 1) {
-        return;
+    if (m_com.CommEvent() != kCommEventReceive || ReadState != 1 || m_waitDecided) {
+        return;  // the bytes stay in the receive buffer
     }
     const ByteString bytes = m_com.Input();
     if (bytes.isEmpty()) {
@@ -93,6 +93,9 @@ void Link::Com_OnComm() {
 }
 
 void Link::Timer_Timer() {
+    if (m_waitDecided) {
+        return;  // the wait has ended; only its event loop has still to return
+    }
     TimedOut = kTrue;
     m_timer.Interval(0);
     if (!m_awaiting) {
@@ -129,7 +132,10 @@ bool Link::ReplyWaitOver() const {
 }
 
 void Link::EndWait(WaitEnd end) {
-    if (m_loop != nullptr) {
+    // The first reason to end a wait is the one it ends with: a timer event or a line error
+    // handled later in the same pass of events must not turn a reply into a time-out.
+    if (m_loop != nullptr && !m_waitDecided) {
+        m_waitDecided = true;
         m_loop->exit(ExitCode(end));
     }
 }
@@ -137,9 +143,12 @@ void Link::EndWait(WaitEnd end) {
 WaitEnd Link::RunLoop() {
     QEventLoop loop;
     QEventLoop* outer = m_loop;
+    const bool outerDecided = m_waitDecided;
     m_loop = &loop;
+    m_waitDecided = false;
     const int code = loop.exec();
     m_loop = outer;
+    m_waitDecided = outerDecided;
     switch (code) {
         case kExitReply:
             return WaitEnd::Reply;

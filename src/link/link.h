@@ -74,6 +74,7 @@ private:
     QEventLoop* m_loop = nullptr;
     WaitEnd m_end = WaitEnd::Reply;
     bool m_ending = false;
+    bool m_waitDecided = false;
     bool m_awaiting = false;
     int m_minBytes = 0;
     int m_intervalMs = 0;

@@ -57,6 +57,28 @@ private:
     void Defer(std::function<void()> work);
     void RunDeferred();
 
+    // Session control: the runs behind the start button and their steps.
+    void InitRun();
+    void StopPress();
+    void ExitRun();
+    void ClosingSteps();
+    // True when the info check failed.
+    bool GetInfo();
+    // Asks for 115200 baud and reopens the port if the phone agrees; false when the port
+    // could not be reopened, and the start has ended.
+    bool ChangeSpeed();
+    // The read handler's work; true when the read failed (the session has ended) or the
+    // run must not go on.
+    bool ReadContrastRun();
+    // A Stop press that came meanwhile ends the start here; true when it did.
+    bool StopHonoured();
+    // The line and the program's end, checked after every step that waited: true when
+    // the run must not go on. A line that went away is reported once and ends the session.
+    bool Interrupted();
+    void EndLostSession();
+    void OnPortLost();
+    void ShowPortProblem(const QString& text);
+
     FormView& m_view;
     Link& m_link;
 
@@ -65,9 +87,20 @@ private:
     std::int16_t m_stopProcess = kFalse;
     BlockRecord m_currentBlock;
     ByteString m_bootImage;
+    // The Init run opened the port and the closing steps have not yet closed it.
+    bool m_portInUse = false;
+    // A click on "Read contrast" kept during a wait; further clicks ask for the same read.
+    bool m_readPending = false;
 
     int m_handlerDepth = 0;
     std::deque<std::function<void()>> m_deferred;
+
+    // Contrast editing. A live command or a write asked for while a wait pumps events is
+    // kept as one pending item, carried out once the outermost handler has finished.
+    void SendContrast();
+    void WriteContrastNow();
+    bool m_contrastPending = false;
+    bool m_writePending = false;
 };
 
 }  // namespace velmora

@@ -78,6 +78,17 @@ TEST_F(ComOverPty, BytesWrittenRightBeforeACloseReachTheFarEnd) {
     EXPECT_EQ(peer.Received(), Hex("0E 01 0F 04"));
 }
 
+// The far end may read the last request only after the port has closed; the line must
+// still be at the speed the request was written at.
+TEST_F(ComOverPty, LineKeepsItsSpeedAfterAClose) {
+    ASSERT_TRUE(com.PortOpen(false));
+    ASSERT_TRUE(com.Settings(QStringLiteral("115200,n,8,1")));
+    ASSERT_TRUE(com.PortOpen(true));
+    com.Output(QuitQuery());
+    ASSERT_TRUE(com.PortOpen(false));
+    EXPECT_EQ(peer.SlaveBaud(), 115200);
+}
+
 TEST_F(ComOverPty, ReopenAt115200StartsWithAnEmptyReceiveBuffer) {
     ASSERT_TRUE(com.PortOpen(false));
     peer.Write(Hex("01 02 03"));  // stale bytes while the port is closed

@@ -74,6 +74,20 @@ TEST_F(Waits, CompleteFrameInOneBatchOrOneBytePerEvent) {
     }
 }
 
+// A reply and the timer's event handled in the same pass: the wait ends as the first of
+// them says, and a later timer event does not mark the reply as timed out.
+TEST_F(Waits, FirstEndingWinsWhenEventsComeTogether) {
+    timer.SetAutoFire(true);
+    AnswerWith({"05 01 04 10"});
+    EXPECT_EQ(Request(1000, 1), WaitEnd::Reply);
+    EXPECT_EQ(link.TimedOut, kFalse);
+    EXPECT_EQ(link.Reply.Status, kReplyComplete);
+
+    com.onOutput = [this](const ByteString&) { com.Lose(); };
+    EXPECT_EQ(Request(1000, 1), WaitEnd::LineLost);
+    EXPECT_EQ(link.TimedOut, kFalse);
+}
+
 TEST_F(Waits, WrongCheckByteInOneBatchCompletesTheFrame) {
     AnswerWith({"05 01 05 10"});
     EXPECT_EQ(Request(1000, 1), WaitEnd::Reply);

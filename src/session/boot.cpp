@@ -1,0 +1,73 @@
+#include "session/boot.h"
+
+#include "session/messages.h"
+
+namespace velmora {
+
+namespace {
+
+ByteString OneByte(std::uint8_t b) {
+    return ByteString(1, static_cast<char>(b));
+}
+
+// True when the line went away or the program is ending, during the pause that ended
+// with end or at any moment before; out then says which. The state is asked as well as
+// the pause's end: another event handled in the same pass may have ended the pause first.
+bool Interrupted(Link& link, WaitEnd end, BootEnd& out) {
+    if (end == WaitEnd::Ending || link.Ending()) {
+        out = BootEnd::Ending;
+        return true;
+    }
+    if (end == WaitEnd::LineLost || link.Com().Lost()) {
+        out = BootEnd::LineLost;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+BootEnd SendServiceBoot(Link& link, FormView& view, const ByteString& bootImage,
+                        const std::int16_t& stopProcess) {
+    SerialControl& com = link.Com();
+    BootEnd interrupted = BootEnd::Ending;
+
+    // Probe: the boot ROM listens only for a moment while the phone is switched on, so
+    // the probe goes on until it answers or the user presses Stop.
+    com.InputLen(0);
+    for (;;) {
+        com.Output(OneByte(kBootProbe));
+        if (Interrupted(link, link.TimedPause(kBootPauseMs), interrupted)) {
+            return interrupted;
+        }
+        if (stopProcess != kFalse) {
+            return BootEnd::Stopped;
+        }
+        const ByteString in = com.Input();
+        // An echo of the probe may come first; only the last byte read counts.
+        if (!in.isEmpty() && ByteAt(in, in.size() - 1) == kBootAnswer) {
+            break;
+        }
+    }
+
+    // Upload: the length byte and the image as one write, then the check byte.
+    view.SetStatusText(QStringLiteral("Sending service boot..."));
+    com.Output(OneByte(static_cast<std::uint8_t>(bootImage.size())) + bootImage);
+    com.InputLen(1);
+    com.Output(OneByte(kBootCheckByte));
+    if (Interrupted(link, link.TimedPause(kBootPauseMs), interrupted)) {
+        return interrupted;
+    }
+    // Only the first byte is taken; whatever follows it stays in the receive buffer.
+    const ByteString in = com.Input();
+    if (!in.isEmpty() && ByteAt(in, 0) == kBootConfirmed) {
+        return BootEnd::Confirmed;
+    }
+
+    view.ShowMessage(FatalMessage(QStringLiteral("Error №2 (&HA5)...")));
+    link.SetEnding();
+    view.EndProgram();
+    return BootEnd::NotConfirmed;
+}
+
+}  // namespace velmora

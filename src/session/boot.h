@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "link/link.h"
+#include "session/form_view.h"
+
+namespace velmora {
+
+// The boot ROM's handshake and the loader upload: raw bytes, no frames.
+inline constexpr std::uint8_t kBootProbe = 0x55;      // sent until the boot ROM answers
+inline constexpr std::uint8_t kBootAnswer = 0xA0;     // the boot ROM is listening
+inline constexpr std::uint8_t kBootCheckByte = 0xFE;  // a constant that follows the upload
+inline constexpr std::uint8_t kBootConfirmed = 0xA5;  // the phone took the loader
+inline constexpr int kBootPauseMs = 100;              // one probe cycle; also the wait for 0xA5
+
+// How the upload ended.
+enum class BootEnd {
+    Confirmed,     // the phone took the loader (a Stop press may have come meanwhile)
+    Stopped,       // a Stop press during the probe
+    NotConfirmed,  // the box was shown and the program is ending
+    LineLost,      // the port went away; nothing was reported yet
+    Ending,        // the program is ending (the window was closed)
+};
+
+// Probes the line every 100 ms until the phone's boot ROM answers, uploads the loader
+// behind its length byte, sends the check byte and waits for the confirmation. The caller
+// has opened the port at 57600 baud. stopProcess is read after every probe pause: the
+// Stop press sets it while the pause pumps events. Without a confirmation the box
+// "Error №2 (&HA5)..." is shown and the program ends.
+BootEnd SendServiceBoot(Link& link, FormView& view, const ByteString& bootImage,
+                        const std::int16_t& stopProcess);
+
+}  // namespace velmora
