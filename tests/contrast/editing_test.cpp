@@ -118,7 +118,6 @@ TEST_F(Editing, EveryAcceptedChangeSends) {
 }
 
 TEST_F(Editing, AWrongAnswerEndsTheProgramAndNothingMoreIsSent) {
-    line.timer.SetAutoFire(false);  // the answer comes well within the interval
     line.phone.Always(kSetContrastCmd, {Hex("05 01 04 11")});
     Type("5");
     ASSERT_EQ(line.view.messages.size(), 1);

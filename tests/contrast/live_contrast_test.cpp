@@ -31,9 +31,8 @@ struct OutcomeCase {
     bool fatal;
 };
 
-// The hand-driven timer fires, with auto fire, in the same pass of the event loop as an
-// answer that is already waiting, which makes every answer look late. An answer that
-// comes well within the interval is played with the timer held back.
+// An answer of one frame is in before the timer fires; silence and an answer whose rest
+// comes only after the first byte was taken are late.
 bool AnswersInTime(const ScriptedPhone::Burst& answer) {
     return answer.size() == 1;
 }
@@ -43,7 +42,6 @@ class LiveContrastOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 TEST_P(LiveContrastOutcome, IsSilentOrEndsTheProgram) {
     const OutcomeCase& c = GetParam();
     PhoneLine line;
-    line.timer.SetAutoFire(!AnswersInTime(c.answer));
     line.phone.Always(kSetContrastCmd, c.answer);
     SetContrast(line.link, line.view, 20);
     EXPECT_EQ(line.link.TimedOut, AnswersInTime(c.answer) ? kFalse : kTrue);
@@ -105,7 +103,6 @@ TEST(LiveContrast, LateAnswerIsJudgedByTheNextCommand) {
     // A wrong answer that comes between the commands waits in the receive buffer.
     line.com.Deliver(Hex("05 01 04 11"));
     QCoreApplication::processEvents();
-    line.timer.SetAutoFire(false);
     SetContrast(line.link, line.view, 6);
     ASSERT_EQ(line.view.messages.size(), 1);
     EXPECT_EQ(line.view.messages[0].text, kError7);
