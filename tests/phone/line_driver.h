@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "link/com.h"
+#include "link/link.h"
+#include "link/precise_timer.h"
+#include "phone_core.h"
+
+namespace velmora::test {
+
+// The program's end of the line, for driving the phone: the real serial control, timer
+// and waits, with the requests written and their replies awaited as the program does it
+// (no retries: a test wants to see each answer).
+class LineDriver {
+public:
+    // Opens the device at the boot speed.
+    bool Open(const QString& device, QString& error);
+
+    struct Boot {
+        int probes = 0;      // probes sent until the answer came
+        ByteString answer;   // what the cycle that ended the probing read
+        ByteString confirm;  // the first byte read after the upload (empty: none)
+    };
+    // Probes every 100 ms, at most maxProbes times, then uploads image and check byte.
+    Boot BootPhone(int maxProbes, const ByteString& image, std::uint8_t checkByte);
+    Boot BootPhone(int maxProbes = 5);
+
+    // Writes a framed request and waits for its reply.
+    velmora::Reply Exchange(const ByteString& request, int interval_ms = 1000, int min_bytes = 1);
+
+    // The speed request; on the expected answer the port is reopened at 115200.
+    bool SpeedUp();
+
+    // Reopens the port at another speed without asking the phone.
+    bool Reopen(int baud);
+
+    struct Block {
+        ByteString data;
+        std::uint8_t attr = 0;
+    };
+    // The block read: the info request, then chunks of at most 30 bytes.
+    std::optional<Block> ReadBlock(std::int16_t number);
+    // The block write: announcement, chunks of at most 20 bytes, commit. True when every
+    // step was echoed.
+    bool WriteBlock(std::int16_t number, const Block& block);
+
+    // The quit request, and the port closed at once.
+    void Quit();
+
+    Com com;
+    PreciseTimer timer;
+    Link link{com, timer};
+};
+
+// Reads a trace file: its events, one a line.
+struct TraceEvent {
+    qint64 ns = 0;
+    QString kind;  // rx, tx, req, note
+    int baud = 0;  // rx and tx
+    ByteString bytes;
+    QString name;     // req
+    QString details;  // req: key=value ...; note: its text
+};
+std::vector<TraceEvent> ReadTrace(const QString& path);
+
+// Every byte that went one way at one speed, in order.
+ByteString BytesOnLine(const std::vector<TraceEvent>& trace, const QString& kind, int baud);
+
+// The requests understood, as "Name details".
+QStringList Requests(const std::vector<TraceEvent>& trace);
+
+ByteString Hex(const char* hex);
+
+}  // namespace velmora::test
