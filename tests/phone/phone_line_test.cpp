@@ -1,6 +1,11 @@
 // The phone on a real pseudo-terminal, in this process, driven by the program's link layer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -196,6 +201,61 @@ TEST_F(PhoneOnLine, PowerCycleNeedsANewBoot) {
     phone->PowerCycle();
     EXPECT_TRUE(driver.Exchange(InfoQuery(), 200, 5).Data.isEmpty());
     EXPECT_EQ(driver.BootPhone().confirm, Hex("A5"));
+}
+
+// A program that opens the port exclusively, as a serial port does, and puts back the
+// settings it found when it closes: here the line at 57600, as the phone sets it at start.
+class ExclusiveOpener {
+public:
+    explicit ExclusiveOpener(const QString& path, speed_t speed) {
+        m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        ::ioctl(m_fd, TIOCEXCL);
+        ::tcgetattr(m_fd, &m_found);
+        ::cfmakeraw(&m_found);
+        ::cfsetispeed(&m_found, B57600);
+        ::cfsetospeed(&m_found, B57600);
+        termios tio = m_found;
+        ::cfsetispeed(&tio, speed);
+        ::cfsetospeed(&tio, speed);
+        ::tcsetattr(m_fd, TCSANOW, &tio);
+    }
+    ~ExclusiveOpener() { Close(); }
+
+    bool IsOpen() const { return m_fd >= 0; }
+    void Write(const ByteString& bytes) {
+        [[maybe_unused]] const ssize_t n = ::write(m_fd, bytes.constData(), bytes.size());
+    }
+    void Close() {
+        if (m_fd >= 0) {
+            ::tcsetattr(m_fd, TCSANOW, &m_found);
+            ::ioctl(m_fd, TIOCNXCL);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+    termios m_found{};
+};
+
+TEST_F(PhoneOnLine, BytesWrittenRightBeforeACloseCountAtThePortsSpeed) {
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(driver.BootPhone().confirm, Hex("A5"));
+    ASSERT_TRUE(driver.SpeedUp());
+    driver.com.PortOpen(false);
+    QSignalSpy understood(&phone->Core(), &PhoneCore::Understood);
+    ExclusiveOpener program(phone->SlavePath(), B115200);
+    ASSERT_TRUE(program.IsOpen());
+    program.Write(SetContrastQuery(7));
+    ASSERT_TRUE(understood.wait(2000));
+    // The last request goes out and the port closes before the phone gets to read it.
+    program.Write(QuitQuery());
+    program.Close();
+    ASSERT_TRUE(understood.wait(2000));
+    EXPECT_EQ(understood.last().at(0).toString(), QStringLiteral("QuitQuery"));
+    EXPECT_EQ(phone->Core().CurrentMode(), PhoneCore::Mode::BootRom);
+    EXPECT_EQ(Events("rx").back().baud, kFastBaud);
 }
 
 }  // namespace

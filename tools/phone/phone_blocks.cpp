@@ -1,10 +1,10 @@
+// The loader's parameter-block requests: the read, and the write in three steps.
 #include <algorithm>
 
 #include "frame_bytes.h"
 #include "link/requests.h"
 #include "phone_core.h"
 
-// The parameter-block requests of the loader: read, and write in three steps.
 namespace velmora::phone {
 
 namespace {
