@@ -313,12 +313,12 @@ void PtyLine::ArmWakeUp() {
         const qint64 due = byteNs > 0 ? std::max(out.dueNs, m_txFreeNs) + byteNs : out.dueNs;
         next = next == 0 ? due : std::min(next, due);
     }
-    itimerspec spec{};
+    itimerspec when{};
     if (next > 0) {
-        spec.it_value.tv_sec = next / kNsPerSecond;
-        spec.it_value.tv_nsec = next % kNsPerSecond;
+        when.it_value.tv_sec = next / kNsPerSecond;
+        when.it_value.tv_nsec = next % kNsPerSecond;
     }
-    ::timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &spec, nullptr);
+    ::timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 }  // namespace velmora::phone
