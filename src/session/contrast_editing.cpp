@@ -73,12 +73,7 @@ void ServiceSession::WriteContrastButton_Click() {
     }
     // A click during a wait writes once the wait is over, with the value accepted by
     // then; further clicks meanwhile ask for the same write.
-    if (m_writePending) {
-        return;
-    }
-    m_writePending = true;
-    Defer([this] {
-        m_writePending = false;
+    DeferOnce(m_writePending, [this] {
         // The session may have ended meanwhile; then there is nothing to write to.
         if (m_view.IsEnabled(Control::WriteContrastButton)) {
             WriteContrastNow();
@@ -93,12 +88,7 @@ void ServiceSession::SendContrast() {
     }
     // One exchange at a time: the edits made during a wait are merged into one command
     // that shows the latest value once the wait is over.
-    if (m_contrastPending) {
-        return;
-    }
-    m_contrastPending = true;
-    Defer([this] {
-        m_contrastPending = false;
+    DeferOnce(m_contrastPending, [this] {
         // A box disabled meanwhile (the session ended) sends nothing, like any text the
         // program writes into a disabled box.
         if (m_view.IsEnabled(Control::ContrastText)) {

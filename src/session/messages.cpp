@@ -20,6 +20,16 @@ Message BlockErrorMessage(int errorNumber, const QString& query, const QString& 
     return m;
 }
 
+Message ErrorMessage(const QString& text, const QString& title) {
+    Message m;
+    m.text = text;
+    m.title = title;
+    m.icon = MessageIcon::Critical;
+    m.buttons = MessageButtons::Ok;
+    m.defaultButton = Answer::Ok;
+    return m;
+}
+
 Message FatalMessage(const QString& text) {
     Message m;
     m.text = text;

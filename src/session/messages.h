@@ -13,6 +13,9 @@ inline constexpr char kProgramTitle[] = "Velmora";
 Message BlockErrorMessage(int errorNumber, const QString& query, const QString& verb,
                           std::int16_t block);
 
+// A box with the error icon and only an OK button: a problem the session ends on.
+Message ErrorMessage(const QString& text, const QString& title);
+
 // A box with only an OK button and no icon, under the program's title: the messages
 // after which the program ends.
 Message FatalMessage(const QString& text);

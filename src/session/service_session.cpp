@@ -31,6 +31,17 @@ void ServiceSession::Defer(std::function<void()> work) {
     m_deferred.push_back(std::move(work));
 }
 
+void ServiceSession::DeferOnce(bool& pending, std::function<void()> work) {
+    if (pending) {
+        return;
+    }
+    pending = true;
+    Defer([&pending, work = std::move(work)] {
+        pending = false;
+        work();
+    });
+}
+
 void ServiceSession::RunDeferred() {
     // Work kept during a wait may itself wait, and keep more work: run until none is left.
     // A line that went away is dealt with first, so that kept work finds the session
@@ -122,13 +133,7 @@ void ServiceSession::EndLostSession() {
 }
 
 void ServiceSession::ShowPortProblem(const QString& text) {
-    Message m;
-    m.text = text;
-    m.title = QString::fromLatin1(kProgramTitle);
-    m.icon = MessageIcon::Critical;
-    m.buttons = MessageButtons::Ok;
-    m.defaultButton = Answer::Ok;
-    m_view.ShowMessage(m);
+    m_view.ShowMessage(ErrorMessage(text, QString::fromLatin1(kProgramTitle)));
 }
 
 }  // namespace velmora

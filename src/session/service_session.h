@@ -55,6 +55,9 @@ private:
         ServiceSession& m_session;
     };
     void Defer(std::function<void()> work);
+    // Defers work unless the same work, marked by pending, is kept already: clicks and
+    // edits repeated during one wait ask for it once.
+    void DeferOnce(bool& pending, std::function<void()> work);
     void RunDeferred();
 
     // Session control: the runs behind the start button and their steps.

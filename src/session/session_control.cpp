@@ -243,12 +243,7 @@ void ServiceSession::ReadContrastButton_Click() {
     }
     // One exchange at a time: the read follows once the wait is over, if the session is
     // still ready by then.
-    if (m_readPending) {
-        return;
-    }
-    m_readPending = true;
-    Defer([this] {
-        m_readPending = false;
+    DeferOnce(m_readPending, [this] {
         if (IsCaption(m_view, kCaptionExit) && m_portInUse) {
             ReadContrastRun();
         }
@@ -267,13 +262,8 @@ bool ServiceSession::ReadContrastRun() {
     if (outcome == kOutcomeDone) {
         m_currentBlock = block;
     } else {
-        Message m;
-        m.text = QStringLiteral("Error reading contrast value!!!");
-        m.title = QStringLiteral("Error");
-        m.icon = MessageIcon::Critical;
-        m.buttons = MessageButtons::Ok;
-        m.defaultButton = Answer::Ok;
-        m_view.ShowMessage(m);
+        m_view.ShowMessage(ErrorMessage(QStringLiteral("Error reading contrast value!!!"),
+                                        QStringLiteral("Error")));
         SetCaption(m_view, kCaptionExit);
         StartButton_Click();
     }

@@ -15,10 +15,9 @@ constexpr std::uint8_t kInfoOp = 0x15;
 constexpr std::uint8_t kDataOp = 0x14;
 
 // ReadBlock and ReadContrast on an open line to a phone in service mode.
-class BlockRead : public ::testing::Test {
+class BlockRead : public ::testing::Test, protected PhoneLine {
 protected:
     BlockRead() {
-        timer.SetAutoFire(true);
         com.CommPort(QStringLiteral("COM1"));
         com.Settings(QStringLiteral("115200,n,8,1"));
         com.PortOpen(true);
@@ -39,19 +38,6 @@ protected:
         return ReadBlock(link, view, number, data, attr, outcome);
     }
 
-    QStringList Writes() const {
-        QStringList out;
-        for (const ByteString& w : com.Writes()) {
-            out << Describe(w);
-        }
-        return out;
-    }
-
-    FakeCom com;
-    ManualTimer timer;
-    Link link{com, timer};
-    FakeView view;
-    SessionPhone phone{com, timer};
     ByteString data = Hex("DE AD");  // left over from an earlier read
     std::uint8_t attr = 0x77;
     std::int16_t outcome = kOutcomeDone;

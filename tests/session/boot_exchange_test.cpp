@@ -10,10 +10,9 @@ namespace {
 using ::testing::ElementsAre;
 
 // SendServiceBoot on its own, on an open port at the boot speed.
-class BootExchange : public ::testing::Test {
+class BootExchange : public ::testing::Test, protected PhoneLine {
 protected:
     BootExchange() {
-        timer.SetAutoFire(true);
         com.CommPort(QStringLiteral("COM1"));
         com.Settings(QStringLiteral("57600,n,8,1"));
         com.PortOpen(true);
@@ -22,19 +21,6 @@ protected:
 
     BootEnd Run() { return SendServiceBoot(link, view, image, stop); }
 
-    QStringList Writes() const {
-        QStringList out;
-        for (const ByteString& w : com.Writes()) {
-            out << Describe(w);
-        }
-        return out;
-    }
-
-    FakeCom com;
-    ManualTimer timer;
-    Link link{com, timer};
-    FakeView view;
-    SessionPhone phone{com, timer};
     ByteString image = LoadBootImage();
     std::int16_t stop = kFalse;
 };

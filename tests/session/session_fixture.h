@@ -28,13 +28,33 @@ inline ByteString ContrastBlockOf(int size, std::uint8_t contrast) {
     return b;
 }
 
+// A fake port with the scripted phone on its far end, a timer that fires as soon as nothing
+// else is pending, and the window as plain fields.
+struct PhoneLine {
+    PhoneLine() { timer.SetAutoFire(true); }
+
+    // Writes named as Trace() names them, without the port's other operations.
+    QStringList Writes() const {
+        QStringList out;
+        for (const ByteString& w : com.Writes()) {
+            out << Describe(w);
+        }
+        return out;
+    }
+
+    FakeCom com;
+    ManualTimer timer;
+    Link link{com, timer};
+    FakeView view;
+    SessionPhone phone{com, timer};
+};
+
 // The session with its window as plain fields, a silent-or-scripted phone on a fake port
 // and a timer that fires as soon as nothing else is pending. The window is loaded, and its
 // text box and port chooser raise their handlers as the real ones do.
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test, protected PhoneLine {
 protected:
     SessionTest() {
-        timer.SetAutoFire(true);
         view.onTextChanged = [this] { session.ContrastText_Change(); };
         view.onPortSelected = [this] { session.Combo3_Click(); };
         phone.block = ContrastBlockOf(45, 32);
@@ -66,21 +86,7 @@ protected:
         EXPECT_FALSE(com.PortOpen());
     }
 
-    // Writes named as Trace() names them, without the port's other operations.
-    QStringList Writes() const {
-        QStringList out;
-        for (const ByteString& w : com.Writes()) {
-            out << Describe(w);
-        }
-        return out;
-    }
-
-    FakeCom com;
-    ManualTimer timer;
-    Link link{com, timer};
-    FakeView view;
     ServiceSession session{view, link};
-    SessionPhone phone{com, timer};
 };
 
 }  // namespace velmora::test
