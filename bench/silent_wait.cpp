@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "figure.h"
 #include "link/com.h"
 #include "link/link.h"
 #include "link/precise_timer.h"
@@ -69,10 +70,12 @@ int main(int argc, char** argv) {
     const double wallMs = wallTotal / kRounds;
     const double cpuMs = cpuTotal / kRounds;
     const double percent = 100.0 * cpuMs / wallMs;
-    std::printf("silent-phone wait: wall %.1f ms for an interval of %d ms; CPU %.2f ms = %.3f%% of "
-                "wall (limit %.0f%%) %s\n",
-                wallMs, kIntervalMs, cpuMs, percent, kCpuLimitPercent,
-                percent < kCpuLimitPercent && wallMs >= kIntervalMs ? "PASS" : "FAIL");
+    using velmora::bench::Format;
+    velmora::bench::PrintFigure(
+        "CPU while a silent phone is awaited",
+        Format("%.3f %% (%.2f ms in %.0f)", percent, cpuMs, wallMs),
+        Format("< %.0f %% of the wall time; wait >= %d ms", kCpuLimitPercent, kIntervalMs),
+        velmora::bench::Verdict(percent < kCpuLimitPercent && wallMs >= kIntervalMs));
     close(master);
     close(slave);
     return 0;

@@ -1,0 +1,302 @@
+// A whole session with the program's own window against the virtual phone, the phone
+// pacing every byte at the real line speed, and three figures read from the phone's trace:
+//
+// - boot to the first live command: from the first probe going on the line to the first
+//   SetContrastQuery having arrived, against the boot exchange's fixed pauses plus the
+//   time the bytes after them take on the line. The exchanges after the pauses follow one
+//   another, each byte after the one before it, so nothing can be quicker; what the
+//   program adds on top is its own time.
+// - turnaround: the last reply byte handed to the program, to the next request of the
+//   same block read or write put on the line.
+// - keystroke to command: a key in the contrast box (CLOCK_MONOTONIC just before it) to
+//   its SetContrastQuery having arrived whole at the phone.
+//
+// The window runs in this process (offscreen), with the real serial control and timer;
+// clicks and keys go in through QTest, as a user's would.
+
+#include <time.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "figure.h"
+#include "link/com.h"
+#include "link/precise_timer.h"
+#include "link/requests.h"
+#include "phone_process.h"
+#include "phone_trace.h"
+#include "window/main_form.h"
+
+namespace {
+
+using velmora::ByteString;
+using velmora::bench::Format;
+using velmora::bench::kNsPerMs;
+using velmora::bench::PrintFigure;
+using velmora::bench::Request;
+using velmora::bench::Verdict;
+
+// The boot exchange's fixed pauses: one per probe cycle (the phone answers the first
+// probe) and one for the confirmation.
+constexpr int kBootPauseMs = 100;
+constexpr double kBootOverheadLimitMs = 10.0;
+constexpr double kTurnaroundLimitMs = 1.0;
+constexpr double kKeystrokeLimitMs = 5.0;
+
+// The block the phone holds: large enough for many chunk exchanges per read and write
+// (10 chunks of 30 to read it, 15 of 20 to write it), its first byte the contrast.
+constexpr int kBlockSize = 300;
+constexpr int kStoredContrast = 32;
+constexpr int kKeystrokes = 21;
+constexpr int kWrites = 3;
+constexpr int kReads = 2;
+
+constexpr char kReady[] = "Service mode ready.";
+
+std::int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+bool WriteStore(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    ByteString data(1, static_cast<char>(kStoredContrast));
+    for (int i = 1; i < kBlockSize; ++i) {
+        data.append(static_cast<char>(i * 7));
+    }
+    const QString line = QStringLiteral("block %1 attr 00 data %2\n")
+                             .arg(velmora::kContrastBlock)
+                             .arg(velmora::HexBytes(data));
+    return file.write(line.toLatin1()) > 0;
+}
+
+bool IsBlockRequest(const Request& r, velmora::BlockOp op) {
+    if (r.bytes.size() < 4 || velmora::ByteAt(r.bytes, 0) != velmora::kBlockKind) {
+        return false;
+    }
+    const std::uint8_t cmd = velmora::ByteAt(r.bytes, 3);
+    return cmd == op.low || cmd == op.high;
+}
+
+bool IsLiveCommand(const Request& r) {
+    return r.bytes.size() == 5 && velmora::ByteAt(r.bytes, 0) == velmora::kContrastKind &&
+           velmora::ByteAt(r.bytes, 3) == velmora::kSetContrastCmd;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// What the user did, and when.
+struct Keystroke {
+    std::int64_t ns = 0;
+    int value = 0;  // the value the key leads to
+};
+
+class SessionRun {
+public:
+    SessionRun(velmora::Com& com, velmora::PreciseTimer& timer) : m_form(com, timer) {
+        m_form.setMessageAnswerer([this](const velmora::Message& m) {
+            m_messages << m.text;
+            return m.defaultButton;
+        });
+        m_form.setEndProgram([this] { m_ended = true; });
+    }
+
+    // The session as a user goes through it; false with a reason when it went wrong.
+    bool Run(const QString& device, std::vector<Keystroke>& keys, QString& error) {
+        m_form.addAndSelectPort(device);
+        m_form.show();
+        if (!Click("StartButton") || m_form.StatusText() != QLatin1String(kReady)) {
+            error =
+                QStringLiteral("the session did not start: status \"%1\"").arg(m_form.StatusText());
+            return false;
+        }
+        auto* text = m_form.findChild<QLineEdit*>(QStringLiteral("ContrastText"));
+        // Each key's exchange is over when the key has been handled: the wait for the
+        // phone's answer runs inside the key's handler.
+        for (int i = 0; i < kKeystrokes && !Failed(); ++i) {
+            const bool up = i % 2 == 0;
+            Keystroke k;
+            k.value = text->text().toInt() + (up ? 1 : -1);
+            k.ns = MonotonicNs();
+            QTest::keyClick(text, up ? Qt::Key_Up : Qt::Key_Down);
+            keys.push_back(k);
+            QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < kWrites && !Failed(); ++i) {
+            Click("WriteContrastButton");
+        }
+        for (int i = 0; i < kReads && !Failed(); ++i) {
+            Click("ReadContrastButton");
+        }
+        Click("StartButton");  // Exit
+        if (Failed()) {
+            error = QStringLiteral("the session went wrong: %1")
+                        .arg(m_ended ? QStringLiteral("the program ended")
+                                     : m_messages.join(QStringLiteral(" | ")));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Failed() const { return m_ended || !m_messages.isEmpty(); }
+
+    bool Click(const char* name) {
+        auto* button = m_form.findChild<QPushButton*>(QString::fromLatin1(name));
+        if (button == nullptr || !button->isEnabled() || Failed()) {
+            return false;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        return !Failed();
+    }
+
+    velmora::MainForm m_form;
+    QStringList m_messages;
+    bool m_ended = false;
+};
+
+void ReportBoot(const std::vector<velmora::bench::LineEvent>& events,
+                const std::vector<Request>& requests) {
+    const auto info = std::find_if(requests.begin(), requests.end(), [](const Request& r) {
+        return r.bytes == velmora::InfoQuery();
+    });
+    const auto live = std::find_if(requests.begin(), requests.end(), IsLiveCommand);
+    if (requests.empty() || info == requests.end() || live == requests.end() || live < info) {
+        PrintFigure("boot to first live command", "not in the trace", "", Verdict(false));
+        return;
+    }
+    const int probes = static_cast<int>(std::count_if(requests.begin(), info, [](const Request& r) {
+        return r.bytes.size() == 1 && velmora::ByteAt(r.bytes, 0) == 0x55;
+    }));
+    const double pausesMs = (probes + 1) * kBootPauseMs;
+    const double lineMs =
+        velmora::bench::LineTimeNs(events, info->firstNs, live->lastNs) / kNsPerMs;
+    const double tookMs = (live->lastNs - requests.front().WrittenNs()) / kNsPerMs;
+    const double leastMs = pausesMs + lineMs;
+    const double overMs = tookMs - leastMs;
+    PrintFigure("boot to first live command", Format("%.2f ms (%+.2f ms)", tookMs, overMs),
+                Format("%.0f ms pauses + %.2f ms line = %.2f, < +%.0f ms", pausesMs, lineMs,
+                       leastMs, kBootOverheadLimitMs),
+                Verdict(overMs >= 0 && overMs < kBootOverheadLimitMs));
+}
+
+void ReportTurnaround(const std::vector<Request>& requests) {
+    std::vector<double> ms;
+    for (const Request& r : requests) {
+        // Requests a block read or write sends on the reply before them.
+        const bool follows = IsBlockRequest(r, velmora::kReadDataOp) ||
+                             IsBlockRequest(r, velmora::kWriteDataOp) ||
+                             IsBlockRequest(r, velmora::kWriteOkOp);
+        if (follows && r.replyEndNs >= 0) {
+            ms.push_back((r.WrittenNs() - r.replyEndNs) / kNsPerMs);
+        }
+    }
+    if (ms.empty()) {
+        PrintFigure("turnaround of one exchange", "not in the trace", "", Verdict(false));
+        return;
+    }
+    const double median = Median(ms);
+    const double worst = *std::max_element(ms.begin(), ms.end());
+    PrintFigure("turnaround of one exchange", Format("median %.3f ms, worst %.3f", median, worst),
+                Format("median < %.0f ms (%zu exchanges)", kTurnaroundLimitMs, ms.size()),
+                Verdict(median < kTurnaroundLimitMs));
+}
+
+void ReportKeystrokes(const std::vector<Request>& requests, const std::vector<Keystroke>& keys) {
+    std::vector<double> ms;
+    auto from = requests.begin();
+    for (const Keystroke& k : keys) {
+        from = std::find_if(from, requests.end(), [&k](const Request& r) {
+            return IsLiveCommand(r) && r.firstNs > k.ns;
+        });
+        if (from == requests.end()) {
+            break;
+        }
+        if (velmora::ByteAt(from->bytes, 4) == k.value) {
+            ms.push_back((from->lastNs - k.ns) / kNsPerMs);
+        }
+        ++from;
+    }
+    if (ms.size() != keys.size() || keys.empty()) {
+        PrintFigure("keystroke to its command", Format("%zu of %zu found", ms.size(), keys.size()),
+                    "every key's command in the trace", Verdict(false));
+        return;
+    }
+    const double median = Median(ms);
+    const double worst = *std::max_element(ms.begin(), ms.end());
+    PrintFigure("keystroke to its command", Format("median %.3f ms, worst %.3f", median, worst),
+                Format("< %.0f ms (median of %zu keys)", kKeystrokeLimitMs, ms.size()),
+                Verdict(median < kKeystrokeLimitMs));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // bench_session [PHONE [TRACE-COPY]]: another phone program; keep the trace there.
+    const QString phoneProgram =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VELMORA_PHONE_PATH);
+    const QString traceCopy = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("blocks.txt"));
+    const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
+    if (!dir.isValid() || !WriteStore(store)) {
+        std::fprintf(stderr, "cannot write the phone's store in %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+
+    velmora::bench::PhoneProcess phone;
+    QString error;
+    if (!phone.Start(phoneProgram,
+                     {QStringLiteral("--pace"), QStringLiteral("--quiet"),
+                      QStringLiteral("--trace"), tracePath, QStringLiteral("--store"), store},
+                     error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    std::vector<Keystroke> keys;
+    bool ran = false;
+    {
+        velmora::Com com;
+        velmora::PreciseTimer timer;
+        SessionRun session(com, timer);
+        ran = session.Run(phone.Device(), keys, error);
+    }
+    phone.Stop();
+    if (!ran) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    if (!traceCopy.isEmpty()) {
+        QFile::remove(traceCopy);
+        QFile::copy(tracePath, traceCopy);
+    }
+    std::vector<velmora::bench::LineEvent> events;
+    if (!velmora::bench::ReadTrace(tracePath, events, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const std::vector<Request> requests = velmora::bench::SplitRequests(events);
+    ReportBoot(events, requests);
+    ReportTurnaround(requests);
+    ReportKeystrokes(requests, keys);
+    return 0;
+}

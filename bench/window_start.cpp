@@ -1,0 +1,204 @@
+// Start to window shown, and resident memory, for the program's window beside a bare Qt
+// window of the same toolkit. Every figure comes from a fresh process: run without
+// arguments, this binary starts itself again once per sample with the window to build
+// ("program" or "bare") and the CLOCK_MONOTONIC time taken just before the start; the
+// child builds that window, notes the time of its first expose, lets it paint once, reads
+// its VmRSS, prints both figures on one line and exits.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "figure.h"
+#include "link/com.h"
+#include "link/precise_timer.h"
+#include "window/main_form.h"
+
+extern char** environ;
+
+namespace {
+
+// Fresh processes per window; the median is printed. Enough to steady the figure
+// against the first start paying for a cold disk cache.
+constexpr int kSamples = 7;
+constexpr char kChildFlag[] = "--child";
+constexpr char kProgramMode[] = "program";
+constexpr char kBareMode[] = "bare";
+// The bare window gets the program's size in pixels, so both draw the same area.
+constexpr int kBareWidth = 350;
+constexpr int kBareHeight = 200;
+
+std::int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Resident memory of this process in kB, from /proc/self/status.
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// Notes the first expose of any window of the process, then, once the paint that
+// follows it has been handled, prints the figures and leaves the event loop.
+class FirstExpose final : public QObject {
+public:
+    explicit FirstExpose(std::int64_t startNs) : m_startNs(startNs) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_seen && event->type() == QEvent::Expose) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window != nullptr && window->isExposed()) {
+                m_seen = true;
+                const std::int64_t shownNs = MonotonicNs();
+                QTimer::singleShot(0, [this, shownNs] { Report(shownNs); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Report(std::int64_t shownNs) {
+        std::printf("%.3f %ld\n", (shownNs - m_startNs) / 1e6, ResidentKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    std::int64_t m_startNs = 0;
+    bool m_seen = false;
+};
+
+int RunChild(int argc, char** argv, const std::string& mode, std::int64_t startNs) {
+    QApplication app(argc, argv);
+    FirstExpose watch(startNs);
+    app.installEventFilter(&watch);
+    if (mode == kProgramMode) {
+        // Built as the program's main builds it.
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        velmora::Com com;
+        velmora::PreciseTimer timer;
+        velmora::MainForm form(com, timer);
+        form.show();
+        form.activateWindow();
+        return app.exec();
+    }
+    QWidget bare;
+    bare.resize(kBareWidth, kBareHeight);
+    bare.show();
+    return app.exec();
+}
+
+struct Sample {
+    double shownMs = 0;
+    long rssKb = 0;
+};
+
+// Starts this binary again for one window and reads the line it prints.
+bool RunOnce(const std::string& mode, Sample& out) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        std::perror("pipe");
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+
+    const std::string self = "/proc/self/exe";
+    const std::int64_t startNs = MonotonicNs();
+    const std::string start = std::to_string(startNs);
+    std::vector<char*> args = {const_cast<char*>(self.c_str()), const_cast<char*>(kChildFlag),
+                               const_cast<char*>(mode.c_str()), const_cast<char*>(start.c_str()),
+                               nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", self.c_str(), std::strerror(rc));
+        close(pipeFds[0]);
+        return false;
+    }
+    std::string text;
+    char buf[256];
+    ssize_t n = 0;
+    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) {
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lf %ld", &out.shownMs, &out.rssKb) != 2) {
+        std::fprintf(stderr, "the %s window's process ended without its figures (status %d): %s\n",
+                     mode.c_str(), status, text.c_str());
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+T Median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
+        return RunChild(argc, argv, argv[2], std::stoll(argv[3]));
+    }
+    std::vector<double> shown[2];
+    std::vector<long> rss[2];
+    const std::string modes[2] = {kProgramMode, kBareMode};
+    // Alternate the two windows so that drift of the machine touches both alike.
+    for (int i = 0; i < kSamples; ++i) {
+        for (int m = 0; m < 2; ++m) {
+            Sample s;
+            if (!RunOnce(modes[m], s)) {
+                return 1;
+            }
+            shown[m].push_back(s.shownMs);
+            rss[m].push_back(s.rssKb);
+        }
+    }
+    const double programMs = Median(shown[0]);
+    const double bareMs = Median(shown[1]);
+    const double programMb = Median(rss[0]) / 1024.0;
+    const double bareMb = Median(rss[1]) / 1024.0;
+    using velmora::bench::Format;
+    velmora::bench::PrintFigure(
+        "start to window shown", Format("%.1f ms (%+.1f ms)", programMs, programMs - bareMs),
+        Format("beside a bare QWidget: %.1f ms", bareMs), velmora::bench::kReported);
+    velmora::bench::PrintFigure("resident memory, window shown",
+                                Format("%.1f MiB (%+.1f MiB)", programMb, programMb - bareMb),
+                                Format("beside a bare QWidget: %.1f MiB", bareMb),
+                                velmora::bench::kReported);
+    return 0;
+}
