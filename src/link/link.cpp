@@ -128,7 +128,8 @@ void Link::OnPortLost() {
 }
 
 bool Link::ReplyWaitOver() const {
-    return Reply.Status != kReplyIncomplete || (TimedOut != kFalse && Reply.Data.size() < m_minBytes);
+    return Reply.Status != kReplyIncomplete ||
+           (TimedOut != kFalse && Reply.Data.size() < m_minBytes);
 }
 
 void Link::EndWait(WaitEnd end) {

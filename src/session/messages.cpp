@@ -6,11 +6,11 @@ Message BlockErrorMessage(int errorNumber, const QString& query, const QString& 
                           std::int16_t block) {
     // A block number that is not negative stands one blank after the number sign; a
     // negative one brings its minus sign instead.
-    const QString number =
-        block >= 0 ? QStringLiteral(" %1").arg(block) : QString::number(block);
+    const QString number = block >= 0 ? QStringLiteral(" %1").arg(block) : QString::number(block);
     Message m;
-    m.text = QStringLiteral("Error №%1 (%2) while %3 block №%4...\r\n"
-                            "You can retry %3, skip this block or abort whole %3 process.")
+    m.text = QStringLiteral(
+                 "Error №%1 (%2) while %3 block №%4...\r\n"
+                 "You can retry %3, skip this block or abort whole %3 process.")
                  .arg(errorNumber)
                  .arg(query, verb, number);
     m.title = QString::fromLatin1(kProgramTitle);

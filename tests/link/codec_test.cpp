@@ -24,7 +24,8 @@ TEST(ByteHelpers, WordBytesLowByteFirstAndDropsHighBits) {
         std::int32_t v;
         const char* bytes;
     };
-    const Row rows[] = {{5007, "8F 13"}, {0, "00 00"}, {65537, "01 00"}, {-1, "FF FF"}, {30, "1E 00"}};
+    const Row rows[] = {
+        {5007, "8F 13"}, {0, "00 00"}, {65537, "01 00"}, {-1, "FF FF"}, {30, "1E 00"}};
     for (const Row& r : rows) {
         EXPECT_EQ(WordBytes(r.v), Hex(r.bytes)) << r.v;
     }
@@ -91,8 +92,7 @@ TEST(Requests, ByteForByte) {
         {"BlockDataQuery", BlockDataQuery(5007, 0, 30), "14 08 1C 14 8F 13 00 00 1E 00 96"},
         {"WBlockInfoQuery 32", WBlockInfoQuery(5007, 32, 0), "14 07 13 11 8F 13 20 00 00 AD"},
         {"WBlockInfoQuery 45", WBlockInfoQuery(5007, 45, 0), "14 07 13 11 8F 13 2D 00 00 A0"},
-        {"WBlockDataQuery", WBlockDataQuery(5007, 0, chunk),
-         "14 09 1D 12 8F 13 00 00 01 02 03 8E"},
+        {"WBlockDataQuery", WBlockDataQuery(5007, 0, chunk), "14 09 1D 12 8F 13 00 00 01 02 03 8E"},
         {"WBlockDataQuery last", WBlockDataQuery(5007, 40, Hex("01 02 03 04 05")),
          "14 0B 1F 12 8F 13 28 00 01 02 03 04 05 A7"},
         {"WBlockOKQuery", WBlockOKQuery(5007), "14 04 10 13 8F 13 8F"},

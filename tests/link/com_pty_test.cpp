@@ -134,7 +134,8 @@ TEST_F(ComOverPty, VanishedDeviceEndsTheWaitOnceAndClosesThePort) {
     QSignalSpy lost(&com, &SerialControl::PortLost);
     link.Arm();
     com.Output(InfoQuery());
-    QMetaObject::invokeMethod(&peer, [this] { peer.CloseMaster(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &peer, [this] { peer.CloseMaster(); }, Qt::QueuedConnection);
     EXPECT_EQ(link.AwaitReply(5000, 5), WaitEnd::LineLost);
     EXPECT_TRUE(com.Lost());
     EXPECT_FALSE(com.PortOpen());
@@ -164,7 +165,8 @@ TEST(ComSettings, ReadsTheLineSettingsTexts) {
     EXPECT_EQ(s.baud, 115200);
     EXPECT_EQ(s.dataBits, QSerialPort::Data8);
     EXPECT_EQ(s.stopBits, QSerialPort::OneStop);
-    for (const char* bad : {"", "57600", "fast,n,8,1", "57600,x,8,1", "57600,n,9,1", "57600,n,8,3"}) {
+    for (const char* bad :
+         {"", "57600", "fast,n,8,1", "57600,x,8,1", "57600,n,9,1", "57600,n,8,3"}) {
         EXPECT_FALSE(ParseLineSettings(QString::fromLatin1(bad), s)) << bad;
     }
 }

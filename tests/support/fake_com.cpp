@@ -57,7 +57,8 @@ void FakeCom::Output(const ByteString& bytes) {
 }
 
 ByteString FakeCom::Input() {
-    const qsizetype n = m_inputLen > 0 ? qMin<qsizetype>(m_inputLen, m_input.size()) : m_input.size();
+    const qsizetype n =
+        m_inputLen > 0 ? qMin<qsizetype>(m_inputLen, m_input.size()) : m_input.size();
     const ByteString out = m_input.left(n);
     m_input.remove(0, n);
     return out;

@@ -45,9 +45,9 @@ public:
     // Answers for the coming boxes, in order; a box with no answer left gets its default.
     void Answers(std::initializer_list<Answer> answers);
 
-    QList<Message> messages;       // every box shown, in order
-    QStringList statusHistory;     // every status text, in order
-    QStringList texts;             // every text the box was given, in order
+    QList<Message> messages;    // every box shown, in order
+    QStringList statusHistory;  // every status text, in order
+    QStringList texts;          // every text the box was given, in order
     QStringList ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                          QStringLiteral("COM4")};
     int EndProgramCalls() const { return m_endProgramCalls; }
