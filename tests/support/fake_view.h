@@ -26,7 +26,7 @@ public:
     void SetContrastText(const QString& text) override;
     int SliderValue() const override { return m_slider; }
     void SetSliderValue(int value) override { m_slider = value; }
-    QString PortEntry(int position) const override { return m_ports.value(position); }
+    QString PortEntry(int position) const override { return ports.value(position); }
     int SelectedPort() const override { return m_selected; }
     void SelectPort(int position) override;
     Answer ShowMessage(const Message& message) override;
@@ -60,7 +60,6 @@ private:
     int m_selected = -1;
     int m_endProgramCalls = 0;
     QMap<Control, bool> m_enabled;
-    QStringList& m_ports = ports;
     std::deque<Answer> m_answers;
 };
 
