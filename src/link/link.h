@@ -63,6 +63,11 @@ public:
     void SetEnding();
     bool Ending() const { return m_ending; }
 
+    // The line went away or the program is ending: nothing more may be sent. Asked after a
+    // wait as well as its end, since another event handled in the same pass may have ended
+    // it first.
+    bool Cut() const { return m_ending || m_com.Lost(); }
+
 private:
     void OnPortLost();
     bool ReplyWaitOver() const;

@@ -29,18 +29,14 @@ constexpr int kDataErrorNumber = 6;
 
 enum class Exchange { Answered, Cut };
 
-bool Cut(Link& link) {
-    return link.Ending() || link.Com().Lost();
-}
-
 // One request: armed, written in one piece, and its answer awaited. Cut when the line
 // went away or the program is ending, whichever way the wait itself ended.
 Exchange RunExchange(Link& link, const ByteString& request) {
     link.Arm();
     link.Com().Output(request);
     const WaitEnd end = link.AwaitReply(kReadWaitMs, kReadMinBytes);
-    return end == WaitEnd::LineLost || end == WaitEnd::Ending || Cut(link) ? Exchange::Cut
-                                                                           : Exchange::Answered;
+    return end == WaitEnd::LineLost || end == WaitEnd::Ending || link.Cut() ? Exchange::Cut
+                                                                            : Exchange::Answered;
 }
 
 // The checks every block reply must pass.
@@ -95,7 +91,7 @@ bool ReadBlock(Link& link, FormView& view, std::int16_t number, ByteString& data
             continue;
         }
         const Answer answer = AskUser(view, kInfoErrorNumber, "BlockInfoQuery", number);
-        if (Cut(link)) {
+        if (link.Cut()) {
             return EndCut(data, outcome);
         }
         if (answer == Answer::Retry) {
@@ -138,7 +134,7 @@ bool ReadBlock(Link& link, FormView& view, std::int16_t number, ByteString& data
                 continue;
             }
             const Answer answer = AskUser(view, kDataErrorNumber, "BlockDataQuery", number);
-            if (Cut(link)) {
+            if (link.Cut()) {
                 attr = 0;
                 return EndCut(data, outcome);
             }

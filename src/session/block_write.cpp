@@ -136,7 +136,7 @@ private:
 
     // One send of request and the waits for its answer.
     Step Exchange(const ByteString& request, std::uint8_t op, Arming arming, bool waitWhileBusy) {
-        if (m_link.Ending() || m_link.Com().Lost()) {
+        if (m_link.Cut()) {
             return Step::Stopped;
         }
         SerialControl& com = m_link.Com();

@@ -15,7 +15,7 @@ bool BadReply(const Reply& reply) {
 }  // namespace
 
 void SetContrast(Link& link, FormView& view, std::int16_t value) {
-    if (link.Ending() || link.Com().Lost()) {
+    if (link.Cut()) {
         return;
     }
     link.Arm();

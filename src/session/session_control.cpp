@@ -34,10 +34,9 @@ void SetCaption(FormView& view, const char* caption) {
     view.SetStartCaption(QString::fromLatin1(caption));
 }
 
-// The line went away or the program is ending. The link is asked as well as the wait's
-// end: another event handled in the same pass may have ended the wait first.
+// The line went away or the program is ending, however the wait itself ended.
 bool Cut(Link& link, WaitEnd end) {
-    return end == WaitEnd::LineLost || end == WaitEnd::Ending || link.Ending() || link.Com().Lost();
+    return end == WaitEnd::LineLost || end == WaitEnd::Ending || link.Cut();
 }
 
 }  // namespace
