@@ -1,0 +1,149 @@
+#include "fuzz/session/far_end.h"
+
+#include <QtGlobal>
+#include <string>
+
+#include "fuzz/session/fuzz_common.h"
+#include "link/frame.h"
+#include "link/requests.h"
+#include "session/boot.h"
+
+namespace velmora::fuzz {
+
+// The block the far end serves: up to this many bytes (three chunks of the read, four of
+// the write), and a first byte up to a little past the highest contrast.
+constexpr int kMaxBlockSize = 70;
+constexpr int kUsualBlockSize = 45;
+constexpr int kUsualContrast = 32;
+constexpr int kMaxStoredContrast = 70;
+// Arbitrary answers and busy runs stay short; long ones add nothing.
+constexpr int kMaxNoiseBytes = 40;
+constexpr int kMaxBusyRun = 15;
+
+constexpr std::uint8_t kLoaderLength = 0x68;
+
+FarEnd::FarEnd(FuzzedDataProvider& in, velmora::test::FakeCom& com) : m_in(in), m_com(com) {
+    // An input that says nothing gets a block of the usual kind.
+    const int size = (m_in.ConsumeIntegral<std::uint8_t>() + kUsualBlockSize) % (kMaxBlockSize + 1);
+    const auto seed = m_in.ConsumeIntegral<std::uint8_t>();
+    for (int i = 0; i < size; ++i) {
+        m_block.append(static_cast<char>(seed + i * 37));
+    }
+    if (size > 0) {
+        m_block[0] = static_cast<char>((m_in.ConsumeIntegral<std::uint8_t>() + kUsualContrast) %
+                                       (kMaxStoredContrast + 1));
+    }
+    m_attr = m_in.ConsumeIntegral<std::uint8_t>();
+}
+
+int FarEnd::Answer(const ByteString& req) {
+    const auto op = m_in.ConsumeIntegral<std::uint8_t>();
+    const ByteString good = CorrectAnswer(req);
+    switch (op % kModes) {
+        case Correct:
+            Send(good);
+            break;
+        case Silent:
+            break;
+        case Noise: {
+            const std::string noise =
+                m_in.ConsumeBytesAsString(m_in.ConsumeIntegralInRange(0, kMaxNoiseBytes));
+            Send(ByteString(noise.data(), static_cast<qsizetype>(noise.size())));
+            break;
+        }
+        case Cut:
+            if (!good.isEmpty()) {
+                Send(good.left(m_in.ConsumeIntegralInRange<qsizetype>(0, good.size() - 1)));
+            }
+            break;
+        case Changed:
+            if (!good.isEmpty()) {
+                ByteString bad = good;
+                const auto at = m_in.ConsumeIntegralInRange<qsizetype>(0, bad.size() - 1);
+                bad[at] = static_cast<char>(bad[at] ^ m_in.ConsumeIntegralInRange(1, 255));
+                Send(bad);
+            }
+            break;
+        case Busy: {
+            const ByteString busy = velmora::MakeCheckedFrame(Bytes({velmora::kBusyCmd}));
+            Send(busy);
+            const int more = m_in.ConsumeIntegralInRange(0, kMaxBusyRun);
+            for (int i = 0; i < more; ++i) {
+                m_later.push_back(busy);
+            }
+            m_later.push_back(good);
+            break;
+        }
+        case EndOfRead:
+            Send(velmora::MakeCheckedFrame(Bytes({velmora::kEndOfReadCmd})));
+            break;
+        case Late: {
+            const auto at =
+                good.isEmpty() ? 0 : m_in.ConsumeIntegralInRange<qsizetype>(0, good.size() - 1);
+            Send(good.left(at));
+            m_later.push_back(good.mid(at));
+            break;
+        }
+    }
+    return op / kModes;
+}
+
+void FarEnd::WaitStarted() {
+    if (!m_later.empty()) {
+        const ByteString next = m_later.front();
+        m_later.pop_front();
+        Trace("later", velmora::HexBytes(next));
+        m_com.Deliver(next);
+    }
+}
+
+void FarEnd::Send(const ByteString& bytes) {
+    if (!bytes.isEmpty()) {
+        Trace("phone", velmora::HexBytes(bytes));
+        m_com.Deliver(bytes);
+    }
+}
+
+ByteString FarEnd::CorrectAnswer(const ByteString& req) const {
+    if (req.isEmpty()) {
+        return {};
+    }
+    const std::uint8_t kind = ByteAt(req, 0);
+    if (req.size() == 1) {
+        if (kind == velmora::kBootProbe) {
+            return Bytes({velmora::kBootAnswer});
+        }
+        if (kind == velmora::kBootCheckByte) {
+            return Bytes({velmora::kBootConfirmed});
+        }
+        return {};
+    }
+    if (kind == kLoaderLength && req.size() == kLoaderLength + 1) {
+        return {};  // the loader: the phone answers the check byte that follows
+    }
+    if (req == velmora::InfoQuery()) {
+        return velmora::MakeFrame(velmora::kInfoKind,
+                                  Bytes({velmora::kInfoCmd, 0x00, velmora::kInfoReplyEnd}));
+    }
+    if (req == velmora::SpeedQuery()) {
+        return velmora::MakeFrame(velmora::kSpeedKind, velmora::SpeedReplyTail());
+    }
+    if (req.size() == 5 && kind == velmora::kContrastKind) {
+        return velmora::MakeFrame(velmora::kContrastKind,
+                                  Bytes({velmora::kSetContrastCmd, ByteAt(req, 4)}));
+    }
+    if (kind != velmora::kBlockKind || req.size() < 6) {
+        return {};
+    }
+    const std::uint8_t cmd = ByteAt(req, 3);
+    if (IsBlockOp(cmd, velmora::kReadInfoOp)) {
+        return velmora::MakeCheckedFrame(
+            Bytes({cmd, int(m_block.size() & 0xFF), int(m_block.size() >> 8), m_attr}));
+    }
+    if (IsBlockOp(cmd, velmora::kReadDataOp) && req.size() >= 11) {
+        return velmora::MakeCheckedFrame(Bytes({cmd}) + m_block.mid(Word(req, 6), Word(req, 8)));
+    }
+    return velmora::MakeCheckedFrame(Bytes({cmd}));
+}
+
+}  // namespace velmora::fuzz
