@@ -34,11 +34,24 @@ void PrintTo(const BootCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class BootOverPty : public ::testing::TestWithParam<BootCase> {
-protected:
-    BootOverPty() {
+// The real serial control on the slave side of a pseudo-terminal, at the boot speed.
+struct BootLine {
+    BootLine() {
         com.CommPort(peer.SlavePath());
         com.Settings(QStringLiteral("57600,n,8,1"));
+    }
+
+    PtyPeer peer;
+    Com com;
+    PreciseTimer timer;
+    Link link{com, timer};
+    FakeView view;
+    std::int16_t stop = kFalse;
+};
+
+class BootOverPty : public ::testing::TestWithParam<BootCase>, protected BootLine {
+protected:
+    BootOverPty() {
         QObject::connect(&peer, &PtyPeer::BytesReceived, &peer,
                          [this](const ByteString& bytes) { OnBytes(bytes); });
     }
@@ -66,12 +79,6 @@ protected:
         }
     }
 
-    PtyPeer peer;
-    Com com;
-    PreciseTimer timer;
-    Link link{com, timer};
-    FakeView view;
-    std::int16_t stop = kFalse;
     int probes = 0;
     int acceptedAt = -1;
     qsizetype uploadBytes = 0;
@@ -127,19 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A Stop press during a pause: the probe ends there, without reading the line and without
 // sending anything more.
-class BootStopOverPty : public ::testing::Test {
-protected:
-    PtyPeer peer;
-    Com com;
-    PreciseTimer timer;
-    Link link{com, timer};
-    FakeView view;
-    std::int16_t stop = kFalse;
-};
+class BootStopOverPty : public ::testing::Test, protected BootLine {};
 
 TEST_F(BootStopOverPty, StopDuringAPauseEndsTheProbe) {
-    com.CommPort(peer.SlavePath());
-    com.Settings(QStringLiteral("57600,n,8,1"));
     ASSERT_TRUE(com.PortOpen(true));
     QObject::connect(&peer, &PtyPeer::BytesReceived, &peer, [this](const ByteString&) {
         stop = kTrue;  // the user presses Stop while the pause runs
