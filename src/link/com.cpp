@@ -1,13 +1,18 @@
 #include "link/com.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include "link/port_names.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #endif
 
 namespace velmora {
@@ -43,13 +48,24 @@ speed_t SpeedCode(qint32 baud) {
     }
 }
 
-// When Qt closes a port it puts back the line settings it found at the opening. Give the
-// device the session's own speed first, so the line keeps it after a close: the far end of
-// a pseudo-terminal judges bytes by the speed it sees when it reads them, which may be after
-// the program wrote its last request and closed the port.
+// A pseudo-terminal: its far end is a program reading the master side, not a cable.
+bool IsPseudoTerminal(const QString& device) {
+    char resolved[PATH_MAX];
+    if (::realpath(device.toLocal8Bit().constData(), resolved) == nullptr) {
+        return false;
+    }
+    return QByteArray(resolved).startsWith("/dev/pts/");
+}
+
+// When Qt closes a port it puts back the line settings it found at the opening. On a
+// pseudo-terminal, give the device the session's own speed first, so the line keeps it
+// after a close: the far end judges bytes by the speed it sees when it reads them, which
+// may be after the program wrote its last request and closed the port. (A real serial
+// line has sent its bytes before the close; there the device is left alone, so a port
+// that another program holds keeps that program's settings.)
 void PresetLine(const QString& device, qint32 baud) {
     const speed_t speed = SpeedCode(baud);
-    if (speed == B0) {
+    if (speed == B0 || !IsPseudoTerminal(device)) {
         return;
     }
     const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -64,6 +80,20 @@ void PresetLine(const QString& device, qint32 baud) {
         ::tcsetattr(fd, TCSANOW, &tio);
     }
     ::close(fd);
+}
+
+// Waits until the driver has put every written byte on the line, for at most the time
+// left before deadline: a stuck adapter, or a far end that reads nothing, must not hold
+// the window. Sleeps about as long as the bytes still queued take on the line.
+void DrainDriver(int fd, qint32 baud, const QDeadlineTimer& deadline) {
+    constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+    constexpr qint64 kMinSleepUs = 200;
+    int queued = 0;
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired()) {
+        const qint64 lineUs = qint64(queued) * kBitsPerByte * 1000000 / qMax(baud, 1);
+        const qint64 leftUs = deadline.remainingTimeNSecs() / 1000;
+        QThread::usleep(static_cast<unsigned long>(qBound(kMinSleepUs, lineUs, leftUs)));
+    }
 }
 #endif
 
@@ -253,7 +283,7 @@ void Com::Drain() {
     }
 #ifdef Q_OS_UNIX
     if (m_port.isOpen() && m_port.handle() >= 0) {
-        ::tcdrain(m_port.handle());
+        DrainDriver(m_port.handle(), m_settings.baud, deadline);
     }
 #endif
 }

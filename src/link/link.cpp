@@ -12,6 +12,11 @@ constexpr int kExitReply = 1;
 constexpr int kExitTimedOut = 2;
 constexpr int kExitLineLost = 3;
 
+// A reply that has begun may take this many intervals beyond the first before its wait
+// ends. The longest frame (258 bytes) takes under 50 ms on the line at 57600 baud, far
+// less than one interval, so only a line that never completes a frame reaches the bound.
+constexpr int kMaxExtraIntervals = 4;
+
 int ExitCode(WaitEnd end) {
     switch (end) {
         case WaitEnd::Reply:
@@ -52,6 +57,7 @@ WaitEnd Link::AwaitReply(int interval_ms, int min_bytes) {
     m_minBytes = min_bytes;
     m_intervalMs = interval_ms;
     m_sizeAtLastTick = -1;
+    m_extraIntervals = 0;
     m_timer.Interval(interval_ms);
     m_timer.Enabled(true);
 
@@ -108,11 +114,14 @@ void Link::Timer_Timer() {
     }
     // The reply has begun. It may take longer than the interval, but one that stops
     // arriving must not hold the program: a further interval without a new byte ends it.
-    if (Reply.Data.size() == m_sizeAtLastTick) {
+    // Nor may one that keeps trickling in without ever completing (noise on the line):
+    // the wait gets a bounded number of further intervals in all.
+    if (Reply.Data.size() == m_sizeAtLastTick || m_extraIntervals >= kMaxExtraIntervals) {
         EndWait(WaitEnd::TimedOut);
         return;
     }
     m_sizeAtLastTick = Reply.Data.size();
+    ++m_extraIntervals;
     m_timer.Interval(m_intervalMs);
 }
 

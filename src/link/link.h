@@ -45,7 +45,8 @@ public:
     // Waits for the reply to the request just written. Ends when Reply.Status is not 0, or
     // when the timer fires while Reply.Data holds fewer than min_bytes bytes. A reply that
     // has begun but then stops arriving ends the wait once a further interval passes with
-    // no new byte. A port failure or the end of the program ends it at once.
+    // no new byte, and one that trickles on without completing ends it after a few more
+    // intervals. A port failure or the end of the program ends it at once.
     WaitEnd AwaitReply(int interval_ms, int min_bytes);
 
     // Pumps events for interval_ms milliseconds (less if the line is lost or the program
@@ -84,6 +85,7 @@ private:
     int m_minBytes = 0;
     int m_intervalMs = 0;
     qsizetype m_sizeAtLastTick = -1;
+    int m_extraIntervals = 0;
 };
 
 }  // namespace velmora

@@ -83,12 +83,23 @@ void ServiceSession::WriteContrastButton_Click() {
 
 void ServiceSession::SendContrast() {
     if (!m_link.InWait()) {
+        // This command shows the latest value: edits kept from an earlier wait need no
+        // command of their own any more.
+        m_contrastPending = false;
         SetContrast(m_link, m_view, m_contrastValue);
         return;
     }
     // One exchange at a time: the edits made during a wait are merged into one command
     // that shows the latest value once the wait is over.
-    DeferOnce(m_contrastPending, [this] {
+    if (m_contrastPending) {
+        return;
+    }
+    m_contrastPending = true;
+    Defer([this] {
+        if (!m_contrastPending) {
+            return;  // a command sent since has shown the latest value
+        }
+        m_contrastPending = false;
         // A box disabled meanwhile (the session ended) sends nothing, like any text the
         // program writes into a disabled box.
         if (m_view.IsEnabled(Control::ContrastText)) {

@@ -57,6 +57,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const Message& message, QWidget* pa
     if (QPushButton* preferred =
             qobject_cast<QPushButton*>(box->button(ButtonFor(message.defaultButton)))) {
         box->setDefaultButton(preferred);
+        // Escape or the close box answers the default too: left to Qt, they would answer
+        // Abort, and a user who only dismissed the box would end the whole read or write.
+        box->setEscapeButton(preferred);
     }
     return box;
 }

@@ -189,6 +189,29 @@ TEST_F(Waits, StalledReplyEndsAfterAnIntervalWithoutNewBytes) {
     EXPECT_FALSE(link.InWait());
 }
 
+// Noise that keeps coming without ever making a frame (Length 0 never completes) cannot
+// hold the wait: it ends after a bounded number of intervals.
+TEST_F(Waits, ReplyThatTricklesOnWithoutCompletingEndsInBoundedTime) {
+    std::function<void()> drip = [&] {
+        if (!link.InWait()) {
+            return;
+        }
+        com.Deliver(Hex("EE"));
+        Post([&] {
+            timer.Fire();
+            Post(drip);
+        });
+    };
+    com.onOutput = [&](const ByteString&) {
+        com.Deliver(Hex("05 00 05"));
+        Post(drip);
+    };
+    EXPECT_EQ(Request(500, 1), WaitEnd::TimedOut);
+    EXPECT_EQ(link.Reply.Status, kReplyIncomplete);
+    EXPECT_EQ(timer.Firings(), 5) << "the first interval and four more";
+    EXPECT_EQ(link.Reply.Data.size(), 3 + 5);
+}
+
 TEST_F(Waits, BytesThatCameBeforeArmingAreDelivered) {
     com.Output(Hex("14 07 13 11 8F 13 2D 00 00 A0"));
     com.Deliver(Hex("14 02 16 11 11"));  // the phone answered before reception was armed

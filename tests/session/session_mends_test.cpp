@@ -134,6 +134,24 @@ TEST_F(DeferredClicks, ReadClickDuringALiveCommandReadsAfterIt) {
     EXPECT_EQ(view.StartCaption(), QStringLiteral("Exit"));
 }
 
+// The text box is live during the read at the end of the start. A value typed while the
+// read waits is kept; the value read then overwrites the box and goes to the phone, which
+// leaves the kept one nothing to add.
+TEST_F(DeferredClicks, TypingDuringTheInitReadSendsTheValueReadOnce) {
+    RecordWaits();
+    onWrite = [&](const QString& w) {
+        if (w == QLatin1String("chunk 0 30")) {
+            Post([&] { view.Type(QStringLiteral("5")); });
+        }
+    };
+    Init();
+    ASSERT_EQ(view.StartCaption(), QStringLiteral("Exit"));
+    EXPECT_EQ(phone.contrastValues, QList<int>{32});
+    EXPECT_EQ(writtenInWait.filter(QStringLiteral("contrast")), Strings({"contrast 32"}));
+    EXPECT_EQ(session.ContrastValue(), 32);
+    EXPECT_EQ(view.SliderValue(), 32);
+}
+
 TEST_F(DeferredClicks, ExitClickDuringAReadExitsAfterIt) {
     ReachReady();
     RecordWaits();

@@ -3,6 +3,7 @@
 #include "window/message_box.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "window_fixture.h"
@@ -121,6 +122,31 @@ TEST_F(ShownBox, ReturnsTheButtonPressed) {
         EXPECT_EQ(shownText, m.text);
         EXPECT_EQ(shownTitle, QStringLiteral("Velmora"));
         EXPECT_EQ(shownParent, form.get());
+    }
+}
+
+// Dismissing the box without choosing, by Escape or by its close box, answers its
+// default: for the block errors that is Ignore, never Abort.
+TEST_F(ShownBox, DismissingTheBoxAnswersItsDefault) {
+    ShowActive();
+    const Message m =
+        MakeMessage({}, MessageIcon::Warning, MessageButtons::AbortRetryIgnore, Answer::Ignore);
+    for (const bool byEscape : {true, false}) {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown, byEscape] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            shown = true;
+            if (byEscape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                box->close();
+            }
+        });
+        EXPECT_EQ(form->ShowMessage(m), Answer::Ignore) << (byEscape ? "Escape" : "close box");
+        EXPECT_TRUE(shown);
     }
 }
 
