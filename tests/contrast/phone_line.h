@@ -24,6 +24,9 @@ inline void Later(std::function<void()> work) {
 // An open line to the scripted phone. The timer fires as soon as the queued events are
 // handled, so a silent phone costs no real time.
 struct PhoneLine {
+    // Work a test queued with Later() and that never ran goes with the test.
+    ~PhoneLine() { QCoreApplication::removePostedEvents(qApp); }
+
     PhoneLine() {
         timer.SetAutoFire(true);
         com.Settings(QStringLiteral("115200,n,8,1"));

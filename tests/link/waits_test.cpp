@@ -16,16 +16,17 @@ ByteString Hex(const char* hex) {
     return BytesFromHex(QString::fromLatin1(hex));
 }
 
-// Runs fn from the event loop, after the events already queued.
-void Post(std::function<void()> fn) {
-    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
-}
-
 class Waits : public ::testing::Test {
 protected:
     void SetUp() override {
         com.CommPort(QStringLiteral("COM1"));
         ASSERT_TRUE(com.PortOpen(true));
+    }
+
+    // Runs fn from the event loop, after the events already queued. Work still queued when
+    // the test ends goes with its fixture.
+    void Post(std::function<void()> fn) {
+        QMetaObject::invokeMethod(&com, std::move(fn), Qt::QueuedConnection);
     }
 
     // The phone answers the next request with these batches, one receive event each.

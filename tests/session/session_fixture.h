@@ -32,6 +32,8 @@ inline ByteString ContrastBlockOf(int size, std::uint8_t contrast) {
 // else is pending, and the window as plain fields.
 struct PhoneLine {
     PhoneLine() { timer.SetAutoFire(true); }
+    // Work a test queued with Post() and that never ran goes with the test.
+    ~PhoneLine() { QCoreApplication::removePostedEvents(qApp); }
 
     // Writes named as Trace() names them, without the port's other operations.
     QStringList Writes() const {
