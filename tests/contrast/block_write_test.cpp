@@ -131,6 +131,7 @@ TEST(BlockWrite, StillWritingTakesNoAttempt) {
     EXPECT_EQ(Written(line), Repeat(kAnnounce45, kWriteTries));
     EXPECT_EQ(line.phone.busyTaken, kWriteTries);
     EXPECT_EQ(line.timer.Firings(), 2 * kWriteTries) << "two waits for each send";
+    EXPECT_EQ(line.timer.ElapsedMs(), 2 * 5 * 5000) << "each wait lasts five seconds";
     EXPECT_EQ(ErrorNumbers(line.view), QList<int>{15});
 }
 
@@ -317,17 +318,18 @@ TEST(BlockWrite, RetryAtTheAnnouncementLeavesTheCommitFreeToAsk) {
     EXPECT_EQ(ErrorNumbers(line.view), (QList<int>{15, 17}));
 }
 
-TEST(BlockWrite, ShortAnswersAreJudgedAfterTheTimeOut) {
+TEST(BlockWrite, CommitAnswersAreJudgedByEveryTest) {
     // Four bytes that make a good header and echo the code pass: the trailer test then
     // covers every byte. Three never pass. A wrong check byte that the wait noticed fails
-    // the answer even where the bytes would pass every other test.
+    // the answer even where the bytes would pass every other test. A whole answer fails on
+    // its trailer alone, or on its kind alone.
     struct Case {
         const char* answer;
         bool acknowledged;
-    } cases[] = {{"14 02 16 13", true},
-                 {"14 02 16", false},
-                 {"14 02 16 12", false},
-                 {"14 03 04 13 00", false}};
+    } cases[] = {
+        {"14 04 10 13 8F 13 8F", true}, {"14 02 16 13", true},     {"14 02 16", false},
+        {"14 02 16 12", false},         {"14 03 04 13 00", false}, {"14 04 10 13 8F 13 00", false},
+        {"15 04 11 13 8F 13 8F", false}};
     for (const Case& c : cases) {
         PhoneLine line;
         line.phone.Queue(kCommit, {{Hex(c.answer)}});
@@ -369,7 +371,6 @@ TEST(WriteContrast, WritesACopyWithTheNewFirstByte) {
     ByteString expected = read.Data;
     expected[0] = 0;
     EXPECT_EQ(line.phone.committed, QList<ByteString>{expected});
-    EXPECT_EQ(read, Block45());
 }
 
 TEST(WriteContrast, AnEmptyBlockIsNotWritten) {

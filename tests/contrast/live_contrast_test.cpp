@@ -116,7 +116,9 @@ TEST(LiveContrast, LostLineOrEndingReturnsQuietly) {
         EXPECT_TRUE(line.view.messages.isEmpty());
         EXPECT_EQ(line.view.EndProgramCalls(), 0);
         SetContrast(line.link, line.view, 6);
-        EXPECT_EQ(line.com.Writes().size(), 1) << "nothing is written to a lost port";
+        EXPECT_EQ(line.com.Writes().size(), 1);
+        EXPECT_TRUE(line.com.Log().filter(QStringLiteral("write-closed")).isEmpty())
+            << "nothing is written to a lost port";
     }
     {
         PhoneLine line;

@@ -139,7 +139,8 @@ TEST_F(ComOverPty, VanishedDeviceEndsTheWaitOnceAndClosesThePort) {
     EXPECT_EQ(link.AwaitReply(5000, 5), WaitEnd::LineLost);
     EXPECT_TRUE(com.Lost());
     EXPECT_FALSE(com.PortOpen());
-    EXPECT_FALSE(com.LostReason().isEmpty());
+    EXPECT_TRUE(com.LostReason().contains(peer.SlavePath())) << com.LostReason().toStdString();
+    EXPECT_TRUE(com.LostReason().contains(QStringLiteral("Check the cable and the adapter")));
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
     }

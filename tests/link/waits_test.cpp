@@ -228,14 +228,20 @@ TEST_F(Waits, NoReadOutsideAWaitOrForOtherEvents) {
     EXPECT_EQ(com.InBufferCount(), 4) << "ReadState is 0: the bytes stay";
     EXPECT_TRUE(link.Reply.Data.isEmpty());
 
+    // During a wait, bytes wait in the buffer and an event of another kind comes: it reads
+    // nothing.
     com.InBufferCount(0);
     timer.SetAutoFire(false);
     com.onOutput = [this](const ByteString&) {
-        com.RaiseEvent(1001);  // a line error, not a receive event
-        Post([this] { timer.Fire(); });
+        Post([this] {
+            com.Hold(Hex("05 01 04 10"));
+            com.RaiseEvent(1001);  // a line error, not a receive event
+            Post([this] { timer.Fire(); });
+        });
     };
     EXPECT_EQ(Request(1000, 1), WaitEnd::TimedOut);
     EXPECT_TRUE(link.Reply.Data.isEmpty());
+    EXPECT_EQ(com.InBufferCount(), 4);
 }
 
 TEST_F(Waits, TimedPauseLeavesReceptionAlone) {

@@ -168,6 +168,9 @@ TEST_P(BadReplies, AreResentFiveTimesThenAsked) {
     EXPECT_TRUE(writes.last().startsWith(QLatin1String(GetParam().kind)));
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_EQ(outcome, kOutcomeAbort);
+    if (bad.isEmpty()) {
+        EXPECT_EQ(timer.ElapsedMs(), 5 * 1000) << "a second's wait for each send";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadReplyCase{"InfoSilent", "block-info", ByteString()},
         BadReplyCase{"InfoWrongTrailer", "block-info", Hex("14 05 11 15 2D 00 5A 00")},
         BadReplyCase{"InfoWrongEcho", "block-info", SessionPhone::BlockInfoReply(0x05, 45, 0)},
-        BadReplyCase{"InfoWrongKind", "block-info", Hex("15 05 10 15 2D 00 5A 6F")},
+        BadReplyCase{"InfoWrongKind", "block-info", Hex("15 05 10 15 2D 00 5A 62")},
+        // A wrong header check, noticed before the frame completes, and nothing else wrong.
+        BadReplyCase{"InfoBadCheck", "block-info", Hex("14 06 2A 15 2D 00 5A")},
         // Good frames too short to hold the size and the attribute before the trailer.
         BadReplyCase{"InfoWithoutSize", "block-info", MakeCheckedFrame(Hex("15 2D"))},
         BadReplyCase{"InfoWithoutAttribute", "block-info", MakeCheckedFrame(Hex("15 2D 00"))},
@@ -185,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                      SessionPhone::BlockInfoReply(kInfoOp, 0x8000, 0)},
         BadReplyCase{"ChunkSilent", "chunk", ByteString()},
         BadReplyCase{"ChunkWrongEcho", "chunk", SessionPhone::ChunkReply(0x04, Hex("20"))},
+        BadReplyCase{"ChunkBadCheck", "chunk", Hex("14 06 06 14 AA")},
         // A good reply that brings no data bytes would repeat the request for ever.
         BadReplyCase{"ChunkWithoutData", "chunk", SessionPhone::ChunkReply(kDataOp, {})}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -67,7 +67,14 @@ TEST_F(SessionTest, WholeSessionFromInitToExit) {
     EXPECT_TRUE(view.messages.isEmpty());
 
     com.ClearLog();
+    const int firingsBeforeExit = timer.Firings();
+    bool waitedAfterQuit = false;
+    phone.afterWrite = [&](const ByteString&) {
+        Post([&] { waitedAfterQuit = true; });  // runs only if something pumps events
+    };
     session.StartButton_Click();
+    EXPECT_FALSE(waitedAfterQuit) << "no reply is awaited after the quit request";
+    EXPECT_EQ(timer.Firings(), firingsBeforeExit);
     EXPECT_EQ(Trace(com), Strings({"quit", "close"}));
     EXPECT_EQ(com.Writes(), QList<ByteString>{Hex("0E 01 0F 04")});
     ExpectStopped();
@@ -128,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"BadCheckByteEndingInAA", "02 00 AA 14 AA", 2},
                       InfoCase{"FewerThanFiveBytes", "02 01 03 14", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Four bytes of a longer info reply when the timer fires: fewer than the five the check
+// waits for, so the wait ends there and the next try follows at once.
+TEST_F(SessionTest, InfoReplyOfFourBytesEndsItsWaitAtTheTimer) {
+    phone.answer = [](const ByteString& request, int nth) -> std::optional<ByteString> {
+        if (request == InfoQuery() && nth == 0) {
+            return Hex("02 05 07 14");
+        }
+        return std::nullopt;
+    };
+    QList<qint64> infoAt;
+    phone.afterWrite = [&](const ByteString& w) {
+        if (w == InfoQuery()) {
+            infoAt << timer.ElapsedMs();
+        }
+    };
+    Init();
+    ASSERT_EQ(infoAt.size(), 2);
+    EXPECT_EQ(infoAt[1] - infoAt[0], 1000);
+    EXPECT_EQ(view.StartCaption(), QStringLiteral("Exit"));
+}
 
 TEST_F(SessionTest, InfoReplyCompletedAfterTheTimerFiredCountsAsFailed) {
     phone.answer = [](const ByteString& request, int nth) -> std::optional<ByteString> {

@@ -38,6 +38,9 @@ public:
     // from the event loop while RThreshold is 1.
     void Deliver(const ByteString& bytes);
 
+    // Bytes that have come in but whose receive event has not (yet) been raised.
+    void Hold(const ByteString& bytes) { m_input.append(bytes); }
+
     // Raises a communication event of another kind (a line error, a modem line change).
     void RaiseEvent(int kind);
 

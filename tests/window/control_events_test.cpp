@@ -152,7 +152,7 @@ TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(endProgramCalls, 1);
     EXPECT_TRUE(form->ended());
-    EXPECT_TRUE(com.Writes().isEmpty());
+    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
 }
 
 TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {
