@@ -2,6 +2,7 @@
 // and the frame tests. Checks what the senders rely on: every byte is kept in order, the
 // fields follow the frame's first bytes, and a frame we build is always accepted.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -39,11 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 4) {
         Check(reply.Cmd == data[3]);
     }
-    if (size >= 4 && data[1] > 0 && size >= std::size_t(data[1]) + 3) {
-        Check(reply.Status == kReplyComplete);
+    // The state, as the frame's bytes alone decide it: complete once Length + 3 bytes are in
+    // (never for Length 0), else a wrong check byte, else not complete.
+    const bool complete = size >= 4 && data[1] > 0 && size >= std::size_t(data[1]) + 3;
+    const bool badCheck = size >= 3 && data[2] != (data[0] ^ data[1]);
+    Check(reply.Status == (complete   ? kReplyComplete
+                           : badCheck ? kReplyBadCheck
+                                      : kReplyIncomplete));
+
+    // The trailer test, worked out byte by byte: the last byte against the XOR of the first
+    // Length + 2 bytes, or of all of them when fewer came; empty data passes.
+    for (const int length : {int(reply.Length), size > 0 ? int(data[0]) : 0}) {
+        bool expected = true;
+        if (size > 0) {
+            const std::size_t covered = std::min<std::size_t>(std::size_t(length) + 2, size);
+            std::uint8_t x = 0;
+            for (std::size_t i = 0; i < covered; ++i) {
+                x ^= data[i];
+            }
+            expected = data[size - 1] == x;
+        }
+        Check(TrailerOk(all, length) == expected);
     }
-    (void)TrailerOk(reply.Data, reply.Length);
-    (void)TrailerOk(all, size > 1 ? data[1] : 0);
 
     // Frames we build pass the tests the senders apply.
     const ByteString payload = all.left(254);
