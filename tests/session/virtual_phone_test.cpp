@@ -57,8 +57,20 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+    // The phone holds a block of our own: contrast 27, attribute 3, 44 bytes after it.
+    ByteString stored(1, static_cast<char>(27));
+    for (int i = 1; i < 45; ++i) {
+        stored.append(static_cast<char>(0x90 + i));
+    }
+    const QString store = dir.filePath(QStringLiteral("store.txt"));
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("block 5007 attr 03 data " + HexBytes(stored).toLatin1() + "\n");
+    }
     QProcess phone;
-    phone.start(program, {QStringLiteral("--trace"), trace, QStringLiteral("--quiet")});
+    phone.start(program, {QStringLiteral("--trace"), trace, QStringLiteral("--store"), store,
+                          QStringLiteral("--quiet")});
     ASSERT_TRUE(phone.waitForStarted(5000));
     ASSERT_TRUE(phone.waitForReadyRead(5000)) << "the phone prints its device first";
     const QString device = QString::fromLocal8Bit(phone.readLine()).trimmed();
@@ -78,8 +90,8 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     session.StartButton_Click();
     ASSERT_EQ(view.StatusText(), QStringLiteral("Service mode ready."))
         << view.statusHistory.join(QStringLiteral(", ")).toStdString();
-    ASSERT_FALSE(session.CurrentBlock().Data.isEmpty());
-    const int contrast = ByteAt(session.CurrentBlock().Data, 0);
+    EXPECT_EQ(session.CurrentBlock(), (BlockRecord{5007, stored, 0x03}));
+    const int contrast = 27;
     EXPECT_EQ(session.ContrastValue(), contrast);
     EXPECT_EQ(view.ContrastText(), QString::number(contrast));
     EXPECT_TRUE(view.messages.isEmpty());
