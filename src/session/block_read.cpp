@@ -1,5 +1,7 @@
 #include "session/block_read.h"
 
+#include <functional>
+
 #include "link/frame.h"
 #include "link/requests.h"
 #include "session/messages.h"
@@ -27,17 +29,14 @@ constexpr int kChunkOverhead = 2;
 constexpr int kInfoErrorNumber = 5;
 constexpr int kDataErrorNumber = 6;
 
-enum class Exchange { Answered, Cut };
-
-// One request: armed, written in one piece, and its answer awaited. Cut when the line
-// went away or the program is ending, whichever way the wait itself ended.
-Exchange RunExchange(Link& link, const ByteString& request) {
-    link.Arm();
-    link.Com().Output(request);
-    const WaitEnd end = link.AwaitReply(kReadWaitMs, kReadMinBytes);
-    return end == WaitEnd::LineLost || end == WaitEnd::Ending || link.Cut() ? Exchange::Cut
-                                                                            : Exchange::Answered;
-}
+// How the sends of one request ended.
+enum class Sends {
+    Good,       // a reply passed the check
+    EndOfRead,  // the phone has nothing more: the read ends at once
+    Cut,        // the line went away or the program is ending
+    Skipped,    // the user chose Ignore
+    Aborted,    // the user chose Abort
+};
 
 // The checks every block reply must pass.
 bool GoodReply(const Reply& reply, std::uint8_t op) {
@@ -55,15 +54,45 @@ bool GoodInfoReply(const Reply& reply, std::uint8_t op) {
            kMaxBlockSize;
 }
 
-Answer AskUser(FormView& view, int errorNumber, const char* query, std::int16_t number) {
-    return view.ShowMessage(BlockErrorMessage(errorNumber, QString::fromLatin1(query),
-                                              QStringLiteral("reading"), number));
+// Sends request until its reply passes good: five sends, then the user chooses, and Retry
+// gives five more. Each send is armed, written in one piece and its answer awaited.
+Sends SendUntilGood(Link& link, FormView& view, const ByteString& request, int errorNumber,
+                    const char* query, std::int16_t number,
+                    const std::function<bool(const Reply&)>& good) {
+    int attempts = 0;
+    for (;;) {
+        link.Arm();
+        link.Com().Output(request);
+        const WaitEnd end = link.AwaitReply(kReadWaitMs, kReadMinBytes);
+        if (end == WaitEnd::LineLost || end == WaitEnd::Ending || link.Cut()) {
+            return Sends::Cut;
+        }
+        ++attempts;
+        if (link.Reply.Cmd == kEndOfReadCmd) {
+            return Sends::EndOfRead;
+        }
+        if (good(link.Reply)) {
+            return Sends::Good;
+        }
+        if (attempts < kReadSendsBeforeAsking) {
+            continue;
+        }
+        const Answer answer = view.ShowMessage(BlockErrorMessage(
+            errorNumber, QString::fromLatin1(query), QStringLiteral("reading"), number));
+        if (link.Cut()) {
+            return Sends::Cut;
+        }
+        if (answer == Answer::Retry) {
+            attempts = 0;
+            continue;
+        }
+        return answer == Answer::Abort ? Sends::Aborted : Sends::Skipped;
+    }
 }
 
-bool EndCut(ByteString& data, std::int16_t& outcome) {
-    data.clear();
-    outcome = kOutcomeAbort;
-    return false;
+// The data bytes a chunk reply carries: whatever number the phone sent.
+ByteString ChunkData(const Reply& reply) {
+    return reply.Data.mid(kChunkDataOffset, qMax(0, reply.Length - kChunkOverhead));
 }
 
 }  // namespace
@@ -71,38 +100,29 @@ bool EndCut(ByteString& data, std::int16_t& outcome) {
 bool ReadBlock(Link& link, FormView& view, std::int16_t number, ByteString& data,
                std::uint8_t& attr, std::int16_t& outcome) {
     data.clear();
-    const Reply& reply = link.Reply;
+    // A lost line or the program's end leaves no data and counts as an abort.
+    const auto cut = [&] {
+        data.clear();
+        outcome = kOutcomeAbort;
+        return false;
+    };
 
     // The size and the attribute.
     const std::uint8_t infoOp = OpCode(kReadInfoOp, number);
-    int attempts = 0;
-    for (;;) {
-        if (RunExchange(link, BlockInfoQuery(number)) == Exchange::Cut) {
-            return EndCut(data, outcome);
-        }
-        ++attempts;
-        if (reply.Cmd == kEndOfReadCmd) {
-            return false;
-        }
-        if (GoodInfoReply(reply, infoOp)) {
+    switch (SendUntilGood(link, view, BlockInfoQuery(number), kInfoErrorNumber, "BlockInfoQuery",
+                          number, [infoOp](const Reply& r) { return GoodInfoReply(r, infoOp); })) {
+        case Sends::Good:
             break;
-        }
-        if (attempts < kReadSendsBeforeAsking) {
-            continue;
-        }
-        const Answer answer = AskUser(view, kInfoErrorNumber, "BlockInfoQuery", number);
-        if (link.Cut()) {
-            return EndCut(data, outcome);
-        }
-        if (answer == Answer::Retry) {
-            attempts = 0;
-            continue;
-        }
-        if (answer == Answer::Abort) {
+        case Sends::Cut:
+            return cut();
+        case Sends::Aborted:
             outcome = kOutcomeAbort;
-        }
-        return false;
+            return false;
+        case Sends::EndOfRead:
+        case Sends::Skipped:
+            return false;
     }
+    const Reply& reply = link.Reply;
     const int size = ByteAt(reply.Data, kInfoSizeHigh) * 256 + ByteAt(reply.Data, kInfoSizeLow);
     attr = ByteAt(reply.Data, kInfoAttr);
 
@@ -111,43 +131,29 @@ bool ReadBlock(Link& link, FormView& view, std::int16_t number, ByteString& data
     do {
         const int remaining = size - static_cast<int>(data.size());
         const int count = remaining > kMaxReadChunk ? kMaxReadChunk : remaining;
-        attempts = 0;
-        for (;;) {
-            const int offset = static_cast<int>(data.size());
-            if (RunExchange(link, BlockDataQuery(number, offset, count)) == Exchange::Cut) {
-                attr = 0;
-                return EndCut(data, outcome);
-            }
-            ++attempts;
-            if (reply.Cmd == kEndOfReadCmd) {
-                return data.size() >= size;
-            }
-            // The phone may send fewer or more bytes than asked for; all are taken. A
-            // reply with none, when some were asked for, brings the read no further.
-            const ByteString chunk =
-                reply.Data.mid(kChunkDataOffset, qMax(0, reply.Length - kChunkOverhead));
-            if (GoodReply(reply, dataOp) && (count == 0 || !chunk.isEmpty())) {
-                data += chunk;
+        // The phone may send fewer or more bytes than asked for; all are taken. A reply
+        // with none, when some were asked for, brings the read no further.
+        const auto good = [dataOp, count](const Reply& r) {
+            return GoodReply(r, dataOp) && (count == 0 || !ChunkData(r).isEmpty());
+        };
+        switch (SendUntilGood(link, view,
+                              BlockDataQuery(number, static_cast<int>(data.size()), count),
+                              kDataErrorNumber, "BlockDataQuery", number, good)) {
+            case Sends::Good:
+                data += ChunkData(reply);
                 break;
-            }
-            if (attempts < kReadSendsBeforeAsking) {
-                continue;
-            }
-            const Answer answer = AskUser(view, kDataErrorNumber, "BlockDataQuery", number);
-            if (link.Cut()) {
+            case Sends::EndOfRead:
+                return data.size() >= size;
+            case Sends::Cut:
                 attr = 0;
-                return EndCut(data, outcome);
-            }
-            if (answer == Answer::Retry) {
-                attempts = 0;
-                continue;
-            }
-            if (answer == Answer::Abort) {
+                return cut();
+            case Sends::Aborted:
                 outcome = kOutcomeAbort;
-            }
-            data.clear();
-            attr = 0;
-            return false;
+                [[fallthrough]];
+            case Sends::Skipped:
+                data.clear();
+                attr = 0;
+                return false;
         }
     } while (data.size() < size);
     return true;
