@@ -2,7 +2,9 @@
 #include <QCommandLineParser>
 
 #include "link/com.h"
+#include "link/link.h"
 #include "link/precise_timer.h"
+#include "session/service_session.h"
 #include "window/main_form.h"
 
 namespace {
@@ -60,9 +62,15 @@ int main(int argc, char* argv[]) {
     DescribeOptions(parser);
     parser.process(app);
 
+    // The line and the timer, the waits over them, the window and the session between the
+    // window and the line. The port closes as they go, once the event loop has returned.
     velmora::Com com;
     velmora::PreciseTimer timer;
-    velmora::MainForm form(com, timer);
+    velmora::Link link(com, timer);
+    velmora::MainForm form;
+    velmora::ServiceSession session(form, link);
+    form.Attach(session);
+    session.Form_Load();
     const QCommandLineOption port = PortOption();
     if (parser.isSet(port)) {
         form.addAndSelectPort(parser.value(port));
