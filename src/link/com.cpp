@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -94,6 +95,12 @@ void DrainDriver(int fd, qint32 baud, const QDeadlineTimer& deadline) {
         const qint64 leftUs = deadline.remainingTimeNSecs() / 1000;
         QThread::usleep(static_cast<unsigned long>(qBound(kMinSleepUs, lineUs, leftUs)));
     }
+}
+
+// The driver has room for at least one more byte now.
+bool DriverTakesBytes(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
 }
 #endif
 
@@ -215,7 +222,15 @@ void Com::Output(const ByteString& bytes) {
         return;
     }
     m_port.write(bytes);
-    // Hand the bytes to the driver now, as one write, instead of at the next event.
+    // Hand the bytes to the driver now, as one write, instead of at the next event. Not
+    // while the driver's buffer is full behind a far end that reads slowly: the write would
+    // fail with "try again", which is no fault of the line, and the port goes on writing
+    // as the driver takes the bytes.
+#ifdef Q_OS_UNIX
+    if (m_port.handle() >= 0 && !DriverTakesBytes(m_port.handle())) {
+        return;
+    }
+#endif
     m_port.flush();
 }
 

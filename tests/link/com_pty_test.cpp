@@ -1,22 +1,37 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "link/com.h"
 #include "link/link.h"
 #include "link/precise_timer.h"
-#include "link/requests.h"
+#include "support/await.h"
 #include "support/pty_peer.h"
 
 namespace velmora {
 namespace {
 
+using test::Await;
 using test::PtyPeer;
+using test::RunUntil;
 
+// Bytes as the phone sends them, written "05 01 04 10"; read by Qt, not by the program.
 ByteString Hex(const char* hex) {
-    return BytesFromHex(QString::fromLatin1(hex));
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
 }
+
+const ByteString kInfoRequest = Hex("02 01 03 14");
+const ByteString kQuitRequest = Hex("0E 01 0F 04");
 
 ByteString AllByteValues() {
     ByteString all;
@@ -35,10 +50,14 @@ protected:
         ASSERT_TRUE(com.PortOpen(true)) << com.OpenError().toStdString();
     }
 
-    // Lets the event loop take in what the far end sent.
-    ByteString InputAfter(int ms) {
-        link.TimedPause(ms);
-        return com.Input();
+    // Lets the event loop take in bytes from the far end until n wait in the receive buffer.
+    bool Buffered(int n) {
+        return RunUntil([&] { return com.InBufferCount() >= n; });
+    }
+
+    Heard Wait(int interval_ms, int min_bytes) {
+        return Await(link.AwaitReply(interval_ms, min_bytes))
+            .value_or(Heard{WaitEnd::Ending, {}, false});
     }
 
     PtyPeer peer;
@@ -50,15 +69,13 @@ protected:
 TEST_F(ComOverPty, EveryByteValueGoesBothWaysUnchanged) {
     const ByteString all = AllByteValues();
     com.Output(all);
-    ASSERT_TRUE(peer.WaitForBytes(all.size(), 2000));
+    ASSERT_TRUE(peer.WaitForBytes(all.size(), test::kTestDeadlineMs));
     EXPECT_EQ(peer.Take(), all);
 
     peer.Write(all);
-    ByteString got;
-    for (int i = 0; i < 20 && got.size() < all.size(); ++i) {
-        got += InputAfter(20);
-    }
-    EXPECT_EQ(got, all);
+    ASSERT_TRUE(Buffered(all.size()));
+    com.InputLen(0);
+    EXPECT_EQ(com.Input(), all);
 }
 
 TEST_F(ComOverPty, FarEndSeesTheLineSpeedInForce) {
@@ -71,11 +88,11 @@ TEST_F(ComOverPty, FarEndSeesTheLineSpeedInForce) {
 
 TEST_F(ComOverPty, BytesWrittenRightBeforeACloseReachTheFarEnd) {
     com.InputLen(0);
-    com.Output(QuitQuery());
+    com.Output(kQuitRequest);
     ASSERT_TRUE(com.PortOpen(false));
     EXPECT_FALSE(com.PortOpen());
-    ASSERT_TRUE(peer.WaitForBytes(4, 2000));
-    EXPECT_EQ(peer.Received(), Hex("0E 01 0F 04"));
+    ASSERT_TRUE(peer.WaitForBytes(4, test::kTestDeadlineMs));
+    EXPECT_EQ(peer.Received(), kQuitRequest);
 }
 
 // The far end may read the last request only after the port has closed; the line must
@@ -84,7 +101,7 @@ TEST_F(ComOverPty, LineKeepsItsSpeedAfterAClose) {
     ASSERT_TRUE(com.PortOpen(false));
     ASSERT_TRUE(com.Settings(QStringLiteral("115200,n,8,1")));
     ASSERT_TRUE(com.PortOpen(true));
-    com.Output(QuitQuery());
+    com.Output(kQuitRequest);
     ASSERT_TRUE(com.PortOpen(false));
     EXPECT_EQ(peer.SlaveBaud(), 115200);
 }
@@ -94,14 +111,16 @@ TEST_F(ComOverPty, ReopenAt115200StartsWithAnEmptyReceiveBuffer) {
     peer.Write(Hex("01 02 03"));  // stale bytes while the port is closed
     ASSERT_TRUE(com.Settings(QStringLiteral("115200,n,8,1")));
     ASSERT_TRUE(com.PortOpen(true));
-    EXPECT_TRUE(InputAfter(50).isEmpty());
+    EXPECT_EQ(com.InBufferCount(), 0);
     peer.Write(Hex("AA"));
-    EXPECT_EQ(InputAfter(50), Hex("AA"));
+    ASSERT_TRUE(Buffered(1));
+    com.InputLen(0);
+    EXPECT_EQ(com.Input(), Hex("AA")) << "only what came after the opening";
 }
 
 TEST_F(ComOverPty, InputLenOneTakesOneByteAndLeavesTheRest) {
     peer.Write(Hex("A5 01 02"));
-    link.TimedPause(50);
+    ASSERT_TRUE(Buffered(3));
     com.InputLen(1);
     EXPECT_EQ(com.Input(), Hex("A5"));
     com.InputLen(0);
@@ -111,32 +130,35 @@ TEST_F(ComOverPty, InputLenOneTakesOneByteAndLeavesTheRest) {
 
 TEST_F(ComOverPty, AwaitReplyAssemblesAReplyFromTheLine) {
     QObject::connect(&peer, &PtyPeer::BytesReceived, &peer, [this](const ByteString& b) {
-        if (b == InfoQuery()) {
+        if (b == kInfoRequest) {
             peer.Write(Hex("02 03 01 14 01 AA"));
         }
     });
     link.Arm();
-    com.Output(InfoQuery());
-    EXPECT_EQ(link.AwaitReply(1000, 5), WaitEnd::Reply);
-    EXPECT_EQ(link.Reply.Data, Hex("02 03 01 14 01 AA"));
-    EXPECT_EQ(link.TimedOut, kFalse);
+    com.Output(kInfoRequest);
+    const Heard heard = Wait(1000, 5);
+    EXPECT_EQ(heard.end, WaitEnd::Reply);
+    EXPECT_EQ(heard.reply.Status, kReplyComplete);
+    EXPECT_EQ(heard.reply.Data, Hex("02 03 01 14 01 AA"));
+    EXPECT_FALSE(heard.timedOut);
 }
 
 TEST_F(ComOverPty, BytesThatCameBeforeArmingAreDelivered) {
-    com.Output(WBlockOKQuery(5007));
+    com.Output(kInfoRequest);
     peer.Write(Hex("14 02 16 13 13"));
-    link.TimedPause(50);  // the bytes are in before reception is armed
-    EXPECT_EQ(link.AwaitReply(1000, 5), WaitEnd::Reply);
-    EXPECT_EQ(link.Reply.Data, Hex("14 02 16 13 13"));
+    ASSERT_TRUE(Buffered(5));  // the bytes are in before reception is armed
+    const Heard heard = Wait(1000, 5);
+    EXPECT_EQ(heard.end, WaitEnd::Reply);
+    EXPECT_EQ(heard.reply.Data, Hex("14 02 16 13 13"));
 }
 
 TEST_F(ComOverPty, VanishedDeviceEndsTheWaitOnceAndClosesThePort) {
     QSignalSpy lost(&com, &SerialControl::PortLost);
     link.Arm();
-    com.Output(InfoQuery());
+    com.Output(kInfoRequest);
     QMetaObject::invokeMethod(
         &peer, [this] { peer.CloseMaster(); }, Qt::QueuedConnection);
-    EXPECT_EQ(link.AwaitReply(5000, 5), WaitEnd::LineLost);
+    EXPECT_EQ(Wait(5000, 5).end, WaitEnd::LineLost);
     EXPECT_TRUE(com.Lost());
     EXPECT_FALSE(com.PortOpen());
     EXPECT_TRUE(com.LostReason().contains(peer.SlavePath())) << com.LostReason().toStdString();
@@ -145,6 +167,146 @@ TEST_F(ComOverPty, VanishedDeviceEndsTheWaitOnceAndClosesThePort) {
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(lost.count(), 1);
+}
+
+// A far end that reads nothing until it is let go, and then reads the master side of its
+// pseudo-terminal in a thread of its own, a little at a time: what the program writes
+// meanwhile piles up in the port's buffers.
+class HeldFarEnd {
+public:
+    HeldFarEnd() {
+        char name[256] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+            m_master = m_slave = -1;
+            return;
+        }
+        m_slavePath = QString::fromLocal8Bit(name);
+        termios tio{};
+        ::tcgetattr(m_slave, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_slave, TCSANOW, &tio);
+        m_reader = std::thread([this] { Read(); });
+    }
+    ~HeldFarEnd() {
+        Stop();
+        if (m_master >= 0) {
+            ::close(m_master);
+            ::close(m_slave);
+        }
+    }
+
+    bool IsOpen() const { return m_master >= 0; }
+    QString SlavePath() const { return m_slavePath; }
+
+    void Release() {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    // Waits until n bytes have been read, or the deadline passes; then stops reading and
+    // gives what was read.
+    ByteString Collect(qsizetype n, int deadlineMs) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait_for(lock, std::chrono::milliseconds(deadlineMs),
+                               [&] { return m_got.size() >= n; });
+        }
+        Stop();
+        return m_got;
+    }
+
+private:
+    void Stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = m_released = true;
+            m_changed.notify_all();
+        }
+        if (m_reader.joinable()) {
+            m_reader.join();
+        }
+    }
+
+    void Read() {
+        // Each read takes at most this much, and the reader rests after it: far slower than
+        // the pseudo-terminal could go.
+        constexpr int kReadBytes = 1024;
+        constexpr auto kRest = std::chrono::microseconds(200);
+        // How long one look for bytes lasts before the reader checks whether to stop.
+        constexpr int kPollMs = 20;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_released; });
+        }
+        char buf[kReadBytes];
+        for (;;) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stop) {
+                    return;
+                }
+            }
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, kPollMs) <= 0) {
+                continue;
+            }
+            const ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n <= 0) {
+                return;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_got.append(buf, n);
+                m_changed.notify_all();
+            }
+            std::this_thread::sleep_for(kRest);
+        }
+    }
+
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    bool m_stop = false;
+    ByteString m_got;
+};
+
+// The quit request goes out right before the port closes. With many kilobytes still queued
+// behind a far end that reads slowly, the close must wait for all of them: the far end gets
+// every byte, in order, and the quit request last.
+TEST(ComClose, ABacklogAndTheQuitRequestAllReachASlowFarEndBeforeTheClose) {
+    // Far more than a pseudo-terminal holds, so most of it waits in the program's buffer.
+    constexpr int kBacklogBytes = 256 * 1024;
+    HeldFarEnd farEnd;
+    ASSERT_TRUE(farEnd.IsOpen());
+    Com com;
+    com.CommPort(farEnd.SlavePath());
+    ASSERT_TRUE(com.Settings(QStringLiteral("57600,n,8,1")));
+    ASSERT_TRUE(com.PortOpen(true)) << com.OpenError().toStdString();
+
+    ByteString backlog;
+    for (int i = 0; i < kBacklogBytes; ++i) {
+        backlog.append(static_cast<char>(i % 251));  // a run that shows a gap or a swap
+    }
+    com.Output(backlog);
+    com.Output(kQuitRequest);
+    EXPECT_FALSE(com.Lost()) << com.LostReason().toStdString();
+    farEnd.Release();
+    ASSERT_TRUE(com.PortOpen(false));
+    EXPECT_FALSE(com.PortOpen());
+
+    const ByteString expected = backlog + kQuitRequest;
+    const ByteString got = farEnd.Collect(expected.size(), test::kTestDeadlineMs);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected)
+        << "the bytes differ from the first at "
+        << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+               got.begin();
+    EXPECT_TRUE(got.endsWith(kQuitRequest)) << "the quit request comes last";
 }
 
 TEST(ComOpen, MissingPortFailsWithAReasonThatNamesIt) {
