@@ -6,6 +6,7 @@
 #include "link/frame.h"
 #include "link/requests.h"
 #include "loader_image.h"
+#include "support/await.h"
 
 namespace velmora::test {
 
@@ -30,7 +31,7 @@ bool Echoed(const velmora::Reply& reply, std::uint8_t op) {
 }  // namespace
 
 ByteString Hex(const char* hex) {
-    return BytesFromHex(QString::fromLatin1(hex));
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
 }
 
 bool LineDriver::Open(const QString& device, QString& error) {
@@ -55,7 +56,7 @@ LineDriver::Boot LineDriver::BootPhone(int maxProbes, const ByteString& image,
     while (boot.probes < maxProbes) {
         com.Output(ByteString(1, static_cast<char>(phone::kProbeByte)));
         ++boot.probes;
-        link.TimedPause(kBootPauseMs);
+        Pause(kBootPauseMs);
         boot.answer = com.Input();
         if (!boot.answer.isEmpty() &&
             ByteAt(boot.answer, boot.answer.size() - 1) == phone::kBootAnswer) {
@@ -69,7 +70,7 @@ LineDriver::Boot LineDriver::BootPhone(int maxProbes, const ByteString& image,
     com.Output(ByteString(1, static_cast<char>(image.size())) + image);
     com.InputLen(1);
     com.Output(ByteString(1, static_cast<char>(checkByte)));
-    link.TimedPause(kBootPauseMs);
+    Pause(kBootPauseMs);
     boot.confirm = com.Input();
     com.InputLen(0);
     return boot;
@@ -78,8 +79,16 @@ LineDriver::Boot LineDriver::BootPhone(int maxProbes, const ByteString& image,
 velmora::Reply LineDriver::Exchange(const ByteString& request, int interval_ms, int min_bytes) {
     link.Arm();
     com.Output(request);
-    link.AwaitReply(interval_ms, min_bytes);
-    return link.Reply;
+    return Listen(interval_ms, min_bytes);
+}
+
+velmora::Reply LineDriver::Listen(int interval_ms, int min_bytes) {
+    const std::optional<Heard> heard = Await(link.AwaitReply(interval_ms, min_bytes));
+    return heard ? heard->reply : velmora::Reply{};
+}
+
+void LineDriver::Pause(int interval_ms) {
+    Await(link.TimedPause(interval_ms));
 }
 
 bool LineDriver::SpeedUp() {

@@ -12,7 +12,8 @@ namespace velmora::test {
 
 // The program's end of the line, for driving the phone: the real serial control, timer
 // and waits, with the requests written and their replies awaited as the program does it
-// (no retries: a test wants to see each answer).
+// (no retries: a test wants to see each answer). Each call returns once its waits are
+// over; the event loop runs meanwhile, so the phone in the same process is heard.
 class LineDriver {
 public:
     // Opens the device at the boot speed.
@@ -29,6 +30,12 @@ public:
 
     // Writes a framed request and waits for its reply.
     velmora::Reply Exchange(const ByteString& request, int interval_ms = 1000, int min_bytes = 1);
+
+    // Waits for a further reply without writing anything.
+    velmora::Reply Listen(int interval_ms, int min_bytes);
+
+    // Lets interval_ms pass on the program's timer.
+    void Pause(int interval_ms);
 
     // The speed request; on the expected answer the port is reopened at 115200.
     bool SpeedUp();

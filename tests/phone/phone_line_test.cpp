@@ -156,11 +156,12 @@ TEST_F(PhoneOnLine, BusyRepliesComeAtTheirGaps) {
     const ByteString busy = Hex("14 04 10 50 8F 13 CC");
     const ByteString echo = Hex("14 04 10 11 8F 13 8D");
     // The program waits again after each busy reply, until the echo is in.
-    ByteString got = driver.Exchange(WBlockInfoQuery(kContrastBlock, 45, 0), 5000, 5).Data;
+    velmora::Reply reply = driver.Exchange(WBlockInfoQuery(kContrastBlock, 45, 0), 5000, 5);
+    ByteString got = reply.Data;
     for (int i = 0; i < 3 && !got.endsWith(echo); ++i) {
-        EXPECT_EQ(driver.link.Reply.Cmd, kBusyCmd);
-        driver.link.AwaitReply(5000, 5);
-        got += driver.link.Reply.Data;
+        EXPECT_EQ(reply.Cmd, 0x50) << "still writing";
+        reply = driver.Listen(5000, 5);
+        got += reply.Data;
     }
     EXPECT_EQ(got, busy + busy + echo);
 
