@@ -27,6 +27,11 @@ protected:
     QSlider* slider() { return Find<QSlider>("ContrastSlider"); }
 };
 
+// Bytes as the phone sees them, written "05 02 07 10 2D"; read by Qt, not by the program.
+ByteString Hex(const char* hex) {
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
 TEST_F(ControlEvents, SliderMovedByTheProgramRaisesNoScrollButAUserMoveDoes) {
     EnableEditing();
     ShowActive();
@@ -42,7 +47,10 @@ TEST_F(ControlEvents, SliderMovedByTheProgramRaisesNoScrollButAUserMoveDoes) {
     EXPECT_EQ(form->ContrastText(), QStringLiteral("21"));
     QTest::keyClick(slider(), Qt::Key_PageUp);
     EXPECT_EQ(form->ContrastText(), QStringLiteral("26"));
-    EXPECT_EQ(form->session().ContrastValue(), 26);
+    EXPECT_EQ(session->ContrastValue(), 26);
+    // 10 went out at once; 21 and 26 came during its wait and go out as the latest value.
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(com.Writes(), (QList<ByteString>{Hex("05 02 07 10 0A"), Hex("05 02 07 10 1A")}));
 }
 
 TEST_F(ControlEvents, EveryTypedChangeOfTheTextReachesTheChangeHandler) {
@@ -52,9 +60,10 @@ TEST_F(ControlEvents, EveryTypedChangeOfTheTextReachesTheChangeHandler) {
     QTest::keyClicks(box(), QStringLiteral("45"));
     EXPECT_EQ(form->ContrastText(), QStringLiteral("45"));
     EXPECT_EQ(form->SliderValue(), 45);
-    EXPECT_EQ(form->session().ContrastValue(), 45);
+    EXPECT_EQ(session->ContrastValue(), 45);
     // One live command for 4, one for 45.
-    EXPECT_EQ(com.Writes().size(), 2);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(com.Writes(), (QList<ByteString>{Hex("05 02 07 10 04"), Hex("05 02 07 10 2D")}));
 }
 
 TEST_F(ControlEvents, ArrowKeysStepTheValueAndTheKeyStillReachesTheBox) {
@@ -90,7 +99,10 @@ TEST_F(ControlEvents, LeavingAnEmptyTextBoxPutsZeroInIt) {
     QTest::keyClick(box(), Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), box());
     EXPECT_EQ(form->ContrastText(), QStringLiteral("0"));
-    EXPECT_EQ(form->session().ContrastValue(), 0);
+    EXPECT_EQ(session->ContrastValue(), 0);
+    ASSERT_TRUE(Settle());
+    ASSERT_FALSE(com.Writes().isEmpty());
+    EXPECT_EQ(com.Writes().last(), Hex("05 02 07 10 00"));
 }
 
 TEST_F(ControlEvents, AMessageBoxTakingTheKeyboardIsNoLossOfFocus) {
@@ -106,7 +118,7 @@ TEST_F(ControlEvents, AMessageBoxTakingTheKeyboardIsNoLossOfFocus) {
     });
     Message message;
     message.text = QStringLiteral("Check the cable.");
-    form->ShowMessage(message);
+    EXPECT_EQ(Await(form->Ask(message)), Answer::Ok);
     EXPECT_TRUE(form->ContrastText().isEmpty());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), box());
@@ -118,7 +130,7 @@ TEST_F(ControlEvents, ChosenPortIsOpenedByInitAndStopEndsTheProbe) {
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentText(), QStringLiteral("COM3"));
-    EXPECT_EQ(form->session().PortNumber(), 3);
+    EXPECT_EQ(session->PortNumber(), 3);
 
     auto* start = Find<QPushButton>("StartButton");
     QString captionDuringProbe;
@@ -135,6 +147,7 @@ TEST_F(ControlEvents, ChosenPortIsOpenedByInitAndStopEndsTheProbe) {
         });
     };
     QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(Settle());
 
     ASSERT_FALSE(com.Log().isEmpty());
     EXPECT_TRUE(com.Log().first().startsWith(QStringLiteral("open COM3 ")))
@@ -144,6 +157,8 @@ TEST_F(ControlEvents, ChosenPortIsOpenedByInitAndStopEndsTheProbe) {
     EXPECT_EQ(form->StartCaption(), QStringLiteral("Init"));
     EXPECT_FALSE(com.PortOpen());
     EXPECT_TRUE(form->IsEnabled(Control::Combo3));
+    // The keyboard is back on the start button, so Space starts again.
+    EXPECT_EQ(QApplication::focusWidget(), start);
 }
 
 TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
@@ -169,11 +184,18 @@ TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {
         });
     };
     form->SetContrastText(QStringLiteral("7"));
+    ASSERT_TRUE(Settle());
     EXPECT_FALSE(closed);
     EXPECT_TRUE(visibleAfterRefusal);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(endProgramCalls, 0);
     EXPECT_FALSE(form->ended());
+    EXPECT_EQ(com.Writes(), QList<ByteString>{Hex("05 02 07 10 07")});
+
+    // Once the wait is over the close goes through.
+    com.onOutput = nullptr;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(endProgramCalls, 1);
 }
 
 }  // namespace

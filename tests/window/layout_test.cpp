@@ -164,7 +164,7 @@ TEST_F(WindowTest, OpensIdleWithCom1ChosenAndThePortClosed) {
     EXPECT_EQ(form->StartCaption(), QStringLiteral("Init"));
     EXPECT_EQ(form->SelectedPort(), 0);
     EXPECT_EQ(Find<QComboBox>("Combo3")->currentText(), QStringLiteral("COM1"));
-    EXPECT_EQ(form->session().PortNumber(), 1);
+    EXPECT_EQ(session->PortNumber(), 1);
     EXPECT_TRUE(form->ContrastText().isEmpty());
     EXPECT_EQ(form->SliderValue(), 0);
     EXPECT_FALSE(com.PortOpen());

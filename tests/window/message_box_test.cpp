@@ -2,9 +2,13 @@
 
 #include "window/message_box.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
+#include <optional>
 
 #include "window_fixture.h"
 
@@ -78,96 +82,155 @@ INSTANTIATE_TEST_SUITE_P(
             QMessageBox::Ignore}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// How the user answers a box that is up.
+enum class Gesture { Click, Escape, CloseBox };
+
+struct AnswerCase {
+    const char* what;
+    MessageButtons buttons;
+    Answer defaultAnswer;
+    Gesture gesture;
+    QMessageBox::StandardButton pressed;  // for Click
+    Answer expected;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// The box really shows: Ask opens it and comes back at once, the box up and unanswered;
+// the user's answer then reaches the session through the event loop the program runs
+// anyway. A box run in an event loop of its own would hold the test inside Ask until the
+// guard closes it.
 class ShownBox : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         form->setMessageAnswerer(nullptr);
-    }
-
-    // Presses `press` on the modal box once it is up, as a user would; records what was up.
-    void PressWhenShown(QMessageBox::StandardButton press) {
-        QTimer::singleShot(0, [this, press] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            shownTitle = box->windowTitle();
-            shownText = box->text();
-            shownParent = box->parentWidget();
-            // A box without that button is closed all the same, so the test cannot hang.
-            QAbstractButton* button = box->button(press);
-            (button != nullptr ? button : box->buttons().first())->click();
-        });
-    }
-
-    QString shownTitle;
-    QString shownText;
-    QWidget* shownParent = nullptr;
-};
-
-TEST_F(ShownBox, ReturnsTheButtonPressed) {
-    ShowActive();
-    const Message m =
-        MakeMessage({}, MessageIcon::Critical, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    const std::pair<QMessageBox::StandardButton, Answer> presses[] = {
-        {QMessageBox::Abort, Answer::Abort},
-        {QMessageBox::Retry, Answer::Retry},
-        {QMessageBox::Ignore, Answer::Ignore},
-    };
-    for (const auto& [press, answer] : presses) {
-        shownText.clear();
-        PressWhenShown(press);
-        EXPECT_EQ(form->ShowMessage(m), answer);
-        EXPECT_EQ(shownText, m.text);
-        EXPECT_EQ(shownTitle, QStringLiteral("Velmora"));
-        EXPECT_EQ(shownParent, form.get());
-    }
-}
-
-// Dismissing the box without choosing, by Escape or by its close box, answers its
-// default: for the block errors that is Ignore, never Abort.
-TEST_F(ShownBox, DismissingTheBoxAnswersItsDefault) {
-    ShowActive();
-    const Message m =
-        MakeMessage({}, MessageIcon::Warning, MessageButtons::AbortRetryIgnore, Answer::Ignore);
-    for (const bool byEscape : {true, false}) {
-        bool shown = false;
-        QTimer::singleShot(0, [&shown, byEscape] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            shown = true;
-            if (byEscape) {
-                QTest::keyClick(box, Qt::Key_Escape);
-            } else {
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            guardFired = true;
+            if (QWidget* box = QApplication::activeModalWidget()) {
                 box->close();
             }
         });
-        EXPECT_EQ(form->ShowMessage(m), Answer::Ignore) << (byEscape ? "Escape" : "close box");
-        EXPECT_TRUE(shown);
+        guard.start(kTestDeadlineMs);
     }
+
+    // Starts Ask; its answer lands in the value returned once the user has given it.
+    std::shared_ptr<std::optional<Answer>> StartAsking(const Message& message) {
+        auto answer = std::make_shared<std::optional<Answer>>();
+        [](QCoro::Task<Answer> asking,
+           std::shared_ptr<std::optional<Answer>> out) -> QCoro::Task<> {
+            *out = co_await std::move(asking);
+        }(form->Ask(message), answer);
+        return answer;
+    }
+
+    // The box that Ask put up, checked for being shown over the window and still open.
+    QMessageBox* ShownNow(const Message& message) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        EXPECT_NE(box, nullptr) << "Ask came back without a box up";
+        EXPECT_FALSE(guardFired) << "Ask held the caller until the box was closed";
+        if (box == nullptr) {
+            return nullptr;
+        }
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_EQ(box->parentWidget(), form.get());
+        EXPECT_TRUE(box->isModal());
+        EXPECT_EQ(box->text(), message.text);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Velmora"));
+        return box;
+    }
+
+    QTimer guard;
+    bool guardFired = false;
+};
+
+class AnsweredBox : public ShownBox, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnsweredBox, AskGivesTheAnswerTheUserGaveTheShownBox) {
+    const AnswerCase& c = GetParam();
+    ShowActive();
+    const Message m = MakeMessage({}, MessageIcon::Critical, c.buttons, c.defaultAnswer);
+    const auto answer = StartAsking(m);
+    QMessageBox* box = ShownNow(m);
+    ASSERT_NE(box, nullptr);
+    // Events handled while the box is up do not answer it.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answer->has_value()) << "answered before the user did";
+    ASSERT_EQ(QApplication::activeModalWidget(), box);
+
+    const QPointer<QMessageBox> shown(box);
+    switch (c.gesture) {
+        case Gesture::Click:
+            ASSERT_NE(box->button(c.pressed), nullptr);
+            QTest::mouseClick(box->button(c.pressed), Qt::LeftButton);
+            break;
+        case Gesture::Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Gesture::CloseBox:
+            // As the window system asks when its close box is clicked.
+            box->windowHandle()->close();
+            break;
+    }
+    ASSERT_TRUE(RunUntil([&] { return answer->has_value(); })) << "no answer came";
+    EXPECT_EQ(**answer, c.expected);
+    EXPECT_FALSE(guardFired);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return shown.isNull(); })) << "the box was not done away with";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnsweredBox,
+    ::testing::Values(
+        AnswerCase{"AbortClicked", MessageButtons::AbortRetryIgnore, Answer::Retry, Gesture::Click,
+                   QMessageBox::Abort, Answer::Abort},
+        AnswerCase{"RetryClicked", MessageButtons::AbortRetryIgnore, Answer::Ignore, Gesture::Click,
+                   QMessageBox::Retry, Answer::Retry},
+        AnswerCase{"IgnoreClicked", MessageButtons::AbortRetryIgnore, Answer::Retry, Gesture::Click,
+                   QMessageBox::Ignore, Answer::Ignore},
+        AnswerCase{"OkClicked", MessageButtons::Ok, Answer::Ok, Gesture::Click, QMessageBox::Ok,
+                   Answer::Ok},
+        // Dismissing the box without choosing answers its default: for the block errors
+        // that is Ignore, never Abort.
+        AnswerCase{"EscapeAnswersIgnoreByDefault", MessageButtons::AbortRetryIgnore, Answer::Ignore,
+                   Gesture::Escape, QMessageBox::NoButton, Answer::Ignore},
+        AnswerCase{"EscapeAnswersRetryByDefault", MessageButtons::AbortRetryIgnore, Answer::Retry,
+                   Gesture::Escape, QMessageBox::NoButton, Answer::Retry},
+        AnswerCase{"CloseBoxAnswersIgnoreByDefault", MessageButtons::AbortRetryIgnore,
+                   Answer::Ignore, Gesture::CloseBox, QMessageBox::NoButton, Answer::Ignore},
+        AnswerCase{"CloseBoxAnswersRetryByDefault", MessageButtons::AbortRetryIgnore, Answer::Retry,
+                   Gesture::CloseBox, QMessageBox::NoButton, Answer::Retry},
+        AnswerCase{"EscapeOnOk", MessageButtons::Ok, Answer::Ok, Gesture::Escape,
+                   QMessageBox::NoButton, Answer::Ok},
+        AnswerCase{"CloseBoxOnOk", MessageButtons::Ok, Answer::Ok, Gesture::CloseBox,
+                   QMessageBox::NoButton, Answer::Ok}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ShownBox, WindowIsActiveAgainAfterTheBox) {
     ShowActive();
-    PressWhenShown(QMessageBox::Ok);
-    EXPECT_EQ(form->ShowMessage(MakeMessage({}, MessageIcon::None, MessageButtons::Ok, Answer::Ok)),
-              Answer::Ok);
-    EXPECT_FALSE(shownText.isEmpty());
+    const Message m = MakeMessage({}, MessageIcon::None, MessageButtons::Ok, Answer::Ok);
+    const auto answer = StartAsking(m);
+    QMessageBox* box = ShownNow(m);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return answer->has_value(); }));
+    EXPECT_EQ(**answer, Answer::Ok);
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ShownBox, NoBoxOnceTheProgramIsEnding) {
     form->EndProgram();
-    PressWhenShown(QMessageBox::Abort);
     const Message m =
         MakeMessage({}, MessageIcon::Critical, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(form->ShowMessage(m), Answer::Retry);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shownText.isEmpty());
+    const auto answer = StartAsking(m);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(answer->has_value()) << "answered at once";
+    EXPECT_EQ(**answer, Answer::Retry);
 }
 
 TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
@@ -179,7 +242,7 @@ TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
     });
     const Message m =
         MakeMessage({}, MessageIcon::Warning, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(form->ShowMessage(m), Answer::Ignore);
+    EXPECT_EQ(Await(form->Ask(m)), Answer::Ignore);
     EXPECT_EQ(modalMeanwhile, nullptr);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().text, m.text);

@@ -86,7 +86,7 @@ TEST_F(PortChooserReRead, AnEntryAlreadyListedIsNotAddedTwice) {
 TEST_F(WindowTest, GivenDeviceIsAddedSelectedAndBecomesThePortNumber) {
     const QString device = QStringLiteral("/tmp/velmora-phone");
     form->addAndSelectPort(device);
-    const std::int16_t number = form->session().PortNumber();
+    const std::int16_t number = session->PortNumber();
     EXPECT_EQ(form->SelectedPort() + 1, number);
     EXPECT_EQ(form->PortEntry(number - 1), device);
     EXPECT_EQ(form->portChooser().entries().last(), device);
@@ -95,7 +95,7 @@ TEST_F(WindowTest, GivenDeviceIsAddedSelectedAndBecomesThePortNumber) {
 
 TEST_F(WindowTest, GivenStandardNameSelectsItsEntry) {
     form->addAndSelectPort(QStringLiteral("COM3"));
-    EXPECT_EQ(form->session().PortNumber(), 3);
+    EXPECT_EQ(session->PortNumber(), 3);
     EXPECT_EQ(form->portChooser().entries().count(QStringLiteral("COM3")), 1);
 }
 
@@ -104,12 +104,12 @@ TEST_F(WindowTest, PortNumberFollowsTheGivenDeviceWhenNewPortsAppearBeforeIt) {
     form->portChooser().setSystemPortSource([&system] { return system; });
     form->portChooser().refreshPorts();
     form->addAndSelectPort(QStringLiteral("/dev/pts/3"));
-    ASSERT_EQ(form->session().PortNumber(), 5);
+    ASSERT_EQ(session->PortNumber(), 5);
 
     system << QStringLiteral("/dev/ttyUSB0") << QStringLiteral("/dev/ttyUSB1");
     form->portChooser().refreshPorts();
-    EXPECT_EQ(form->session().PortNumber(), 7);
-    EXPECT_EQ(form->PortEntry(form->session().PortNumber() - 1), QStringLiteral("/dev/pts/3"));
+    EXPECT_EQ(session->PortNumber(), 7);
+    EXPECT_EQ(form->PortEntry(session->PortNumber() - 1), QStringLiteral("/dev/pts/3"));
 }
 
 }  // namespace

@@ -6,25 +6,47 @@
 #include <QTest>
 #include <memory>
 
+#include "link/link.h"
+#include "session/service_session.h"
+#include "support/await.h"
 #include "support/fake_com.h"
 #include "support/manual_timer.h"
 #include "window/main_form.h"
 
 namespace velmora::test {
 
-// The window over a fake port and a hand-driven timer. Ending the program is only counted,
-// and message boxes are answered with their default and recorded, unless a test lets them
-// show.
+// The window over a fake port and a hand-driven timer, built as the program builds it: the
+// line, the timer, the waits over them, the window and the session between the window and
+// the line. Ending the program is only counted, and message boxes are answered with their
+// default and recorded, unless a test lets them show.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         timer.SetAutoFire(true);
-        form = std::make_unique<MainForm>(com, timer);
+        form = std::make_unique<MainForm>();
+        session = std::make_unique<ServiceSession>(*form, link);
+        form->Attach(*session);
         form->setEndProgram([this] { ++endProgramCalls; });
         form->setMessageAnswerer([this](const Message& message) {
             asked << message;
             return message.defaultButton;
         });
+        session->Form_Load();
+    }
+
+    // Work still going on when a test ends unwinds as it does when the program ends, so
+    // that none of it outlives the window and the session.
+    void TearDown() override {
+        if (!session->Busy()) {
+            return;
+        }
+        link.SetEnding();
+        EXPECT_TRUE(RunUntil([this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->close();
+            }
+            return !session->Busy();
+        })) << "the session's work did not end";
     }
 
     template <typename W>
@@ -41,9 +63,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
+    // Lets the event loop run until the session's work has ended.
+    ::testing::AssertionResult Settle() {
+        if (RunUntil([this] { return !session->Busy(); })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the session's work did not end";
+    }
+
     FakeCom com;
     ManualTimer timer;
+    Link link{com, timer};
     std::unique_ptr<MainForm> form;
+    std::unique_ptr<ServiceSession> session;
     QList<Message> asked;
     int endProgramCalls = 0;
 };
