@@ -15,6 +15,9 @@ namespace velmora::fuzz {
 constexpr std::size_t kRequestsPerInputByte = 64;
 constexpr std::size_t kRequestsBase = 2000;
 constexpr int kMaxUserActions = 24;
+// Every wait's firing goes twice round the event queue, and every reply and user action
+// once; a session still busy after this many passes with none of them is stuck.
+constexpr int kMaxIdlePasses = 1000;
 
 constexpr int kMaxTypedValue = 70;  // a little past the highest contrast
 constexpr int kMaxTypedChars = 6;
@@ -36,23 +39,43 @@ SessionRun::SessionRun(FuzzedDataProvider& in)
         if (++m_waits > m_maxRequests) {
             Fail("waits without end");
         }
+        m_idlePasses = 0;
         m_far.WaitStarted();
     };
     m_com.onOutput = [this](const ByteString& bytes) { Written(bytes); };
+    m_com.onInput = [this](const ByteString& bytes) {
+        m_idlePasses = 0;
+        m_readSinceRequest += bytes;
+    };
 }
 
 void SessionRun::Run() {
     m_session.Form_Load();
     Act(0);  // Init
+    Settle();
     for (int i = 0; i < kMaxUserActions && m_in.remaining_bytes() > 0 && !Over(); ++i) {
         Act(m_in.ConsumeIntegral<std::uint8_t>());
-        QCoreApplication::processEvents();
+        Settle();
     }
     // The user closes the window; in the ready state that runs the Exit.
     if (!Over()) {
         Act(kClose);
     }
-    QCoreApplication::processEvents();
+    Settle();
+}
+
+void SessionRun::Settle() {
+    m_idlePasses = 0;
+    // One pass more once the work has ended: what it queued last (a user's action, a
+    // reply) is handled too, and may start more work.
+    bool passAfterEnd = false;
+    while (m_session.Busy() || !passAfterEnd) {
+        passAfterEnd = !m_session.Busy();
+        QCoreApplication::processEvents();
+        if (++m_idlePasses > kMaxIdlePasses) {
+            Fail("a session that stops making progress without ending its work");
+        }
+    }
 }
 
 void SessionRun::Written(const ByteString& bytes) {
@@ -61,10 +84,15 @@ void SessionRun::Written(const ByteString& bytes) {
     }
     Trace("program", velmora::HexBytes(bytes) +
                          QStringLiteral("   (contrast %1)").arg(m_session.ContrastValue()));
-    if (m_link.InWait()) {
-        Fail("a request written while another one awaits its reply");
+    m_idlePasses = 0;
+    // The timer runs from the start of a wait until the program goes on after it.
+    if (m_timer.Enabled()) {
+        Fail("a request written while a wait is in progress");
     }
-    m_witness.Request(bytes, m_link.Reply, m_session.ContrastValue());
+    velmora::Reply lastReply;
+    velmora::AssembleReply(lastReply, m_readSinceRequest);
+    m_readSinceRequest.clear();
+    m_witness.Request(bytes, lastReply, m_session.ContrastValue());
     const int action = m_far.Answer(bytes);
     if (action > 0 && action <= kActions) {
         // The user acts while the program waits: the event comes from the event loop.
@@ -77,6 +105,7 @@ void SessionRun::Act(int action) {
     if (Over()) {
         return;
     }
+    m_idlePasses = 0;
     Trace("user", QString::number(action % kActions));
     switch (action % kActions) {
         case kStart:

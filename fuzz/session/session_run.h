@@ -43,6 +43,11 @@ private:
 
     void Written(const ByteString& bytes);
 
+    // Runs the event loop until the session's work has ended and nothing it started is
+    // still queued. A session that stops making progress (no request, no wait, no user
+    // action over many passes of the event loop) breaks the check.
+    void Settle();
+
     // A user's action, taken only on a control that is enabled, as the window allows.
     void Act(int action);
 
@@ -62,6 +67,10 @@ private:
     std::size_t m_maxRequests = 0;
     std::size_t m_requests = 0;
     std::size_t m_waits = 0;
+    // Passes of the event loop since the line or the user last did something.
+    int m_idlePasses = 0;
+    // What the program has read since its last request: the reply its last wait assembled.
+    ByteString m_readSinceRequest;
 };
 
 }  // namespace velmora::fuzz

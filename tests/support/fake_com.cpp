@@ -61,6 +61,9 @@ ByteString FakeCom::Input() {
         m_inputLen > 0 ? qMin<qsizetype>(m_inputLen, m_input.size()) : m_input.size();
     const ByteString out = m_input.left(n);
     m_input.remove(0, n);
+    if (onInput && !out.isEmpty()) {
+        onInput(out);
+    }
     return out;
 }
 

@@ -53,6 +53,9 @@ public:
     // Called with every write, after it was recorded: the far end's script.
     std::function<void(const ByteString&)> onOutput;
 
+    // Called with the bytes every Input() takes out of the receive buffer.
+    std::function<void(const ByteString&)> onInput;
+
     // Every write, in order, and everything that happened on the port as text lines:
     // "open COM1 57600,n,8,1", "write 02 01 03 14", "close".
     const QList<ByteString>& Writes() const { return m_writes; }
