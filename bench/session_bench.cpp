@@ -17,21 +17,25 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "figure.h"
 #include "link/com.h"
+#include "link/link.h"
 #include "link/precise_timer.h"
 #include "link/requests.h"
 #include "phone_process.h"
 #include "phone_trace.h"
+#include "session/service_session.h"
 #include "window/main_form.h"
 
 namespace {
@@ -59,6 +63,10 @@ constexpr int kWrites = 3;
 constexpr int kReads = 2;
 
 constexpr char kReady[] = "Service mode ready.";
+
+// The longest a click's or a key's work may take before the run counts as hung: a write of
+// the block at the paced line speed takes well under a second.
+constexpr int kSettleDeadlineMs = 60000;
 
 std::int64_t MonotonicNs() {
     timespec ts{};
@@ -107,7 +115,11 @@ struct Keystroke {
 
 class SessionRun {
 public:
-    SessionRun(velmora::Com& com, velmora::PreciseTimer& timer) : m_form(com, timer) {
+    // Built as the program's main builds it.
+    SessionRun(velmora::Com& com, velmora::PreciseTimer& timer)
+        : m_link(com, timer), m_session(m_form, m_link) {
+        m_form.Attach(m_session);
+        m_session.Form_Load();
         m_form.setMessageAnswerer([this](const velmora::Message& m) {
             m_messages << m.text;
             return m.defaultButton;
@@ -125,8 +137,7 @@ public:
             return false;
         }
         auto* text = m_form.findChild<QLineEdit*>(QStringLiteral("ContrastText"));
-        // Each key's exchange is over when the key has been handled: the wait for the
-        // phone's answer runs inside the key's handler.
+        // Each key's exchange is over before the next key: the session's work settles.
         for (int i = 0; i < kKeystrokes && !Failed(); ++i) {
             const bool up = i % 2 == 0;
             Keystroke k;
@@ -134,7 +145,10 @@ public:
             k.ns = MonotonicNs();
             QTest::keyClick(text, up ? Qt::Key_Up : Qt::Key_Down);
             keys.push_back(k);
-            QCoreApplication::processEvents();
+            if (!Settle()) {
+                error = QStringLiteral("a key's live command did not end");
+                return false;
+            }
         }
         for (int i = 0; i < kWrites && !Failed(); ++i) {
             Click("WriteContrastButton");
@@ -161,10 +175,28 @@ private:
             return false;
         }
         QTest::mouseClick(button, Qt::LeftButton);
-        return !Failed();
+        return Settle() && !Failed();
     }
 
+    // Runs the event loop, from the top of the run, until the work the last click or key
+    // asked for has ended; false when it has not within the deadline.
+    bool Settle() {
+        if (!m_session.Busy()) {
+            return true;
+        }
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&m_session, &velmora::ServiceSession::Settled, &loop, &QEventLoop::quit);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(kSettleDeadlineMs);
+        loop.exec();
+        return !m_session.Busy();
+    }
+
+    velmora::Link m_link;
     velmora::MainForm m_form;
+    velmora::ServiceSession m_session;
     QStringList m_messages;
     bool m_ended = false;
 };

@@ -1,5 +1,5 @@
 // How much of the machine a wait for a silent phone takes: the wait must last its
-// interval and leave the CPU at rest, since it blocks in the event loop until the timer.
+// interval and leave the CPU at rest, since the event loop sleeps until the timer.
 
 #include <pty.h>
 #include <termios.h>
@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
         QElapsedTimer wall;
         const double cpu0 = CpuMs();
         wall.start();
-        link.AwaitReply(kIntervalMs, kMinBytes);
+        // Runs the event loop until the wait is over; at the top of the program it is the
+        // only loop running.
+        QCoro::waitFor(link.AwaitReply(kIntervalMs, kMinBytes));
         wallTotal += wall.nsecsElapsed() / 1e6;
         cpuTotal += CpuMs() - cpu0;
     }
