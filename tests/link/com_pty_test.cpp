@@ -1,8 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -174,29 +171,13 @@ TEST_F(ComOverPty, VanishedDeviceEndsTheWaitOnceAndClosesThePort) {
 // meanwhile piles up in the port's buffers.
 class HeldFarEnd {
 public:
-    HeldFarEnd() {
-        char name[256] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
-            m_master = m_slave = -1;
-            return;
-        }
-        m_slavePath = QString::fromLocal8Bit(name);
-        termios tio{};
-        ::tcgetattr(m_slave, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_slave, TCSANOW, &tio);
+    HeldFarEnd() : m_master(m_pty.TakeOverReading()) {
         m_reader = std::thread([this] { Read(); });
     }
-    ~HeldFarEnd() {
-        Stop();
-        if (m_master >= 0) {
-            ::close(m_master);
-            ::close(m_slave);
-        }
-    }
+    ~HeldFarEnd() { Stop(); }
 
     bool IsOpen() const { return m_master >= 0; }
-    QString SlavePath() const { return m_slavePath; }
+    QString SlavePath() const { return m_pty.SlavePath(); }
 
     void Release() {
         const std::lock_guard lock(m_mutex);
@@ -264,9 +245,8 @@ private:
         }
     }
 
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
+    PtyPeer m_pty;
+    const int m_master;
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;

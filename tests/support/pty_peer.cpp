@@ -111,6 +111,11 @@ void PtyPeer::CloseMaster() {
     }
 }
 
+int PtyPeer::TakeOverReading() {
+    m_notifier.reset();
+    return m_master;
+}
+
 void PtyPeer::OnReadable() {
     char buf[4096];
     ByteString got;

@@ -38,6 +38,10 @@ public:
     // The device goes away: the master side is closed.
     void CloseMaster();
 
+    // Hands the master side to a reader of the test's own (one in another thread, say):
+    // the peer reads no more from it, and closes it as it goes.
+    int TakeOverReading();
+
 signals:
     void BytesReceived(const velmora::ByteString& bytes);
 
