@@ -1,8 +1,9 @@
 // The display's contrast as such LCDs show it: pixels fade into the background at low
 // settings, the background darkens at high ones, 32 is black on a light panel.
+#include "lcd_contrast.h"
+
 #include <gtest/gtest.h>
 
-#include "lcd_contrast.h"
 #include "lcd_picture.h"
 
 namespace velmora::phone {
@@ -24,8 +25,8 @@ TEST(LcdContrast, LevelsFollowTheDrive) {
     };
     for (const ContrastCase& c : cases) {
         EXPECT_EQ(LcdLevelsFor(c.contrast), c.levels)
-            << "contrast " << c.contrast << ": got " << LcdLevelsFor(c.contrast).foreground
-            << "/" << LcdLevelsFor(c.contrast).background;
+            << "contrast " << c.contrast << ": got " << LcdLevelsFor(c.contrast).foreground << "/"
+            << LcdLevelsFor(c.contrast).background;
     }
     // The order: a pixel is never lighter than the background; the picture darkens and the
     // difference peaks in the middle, then the background catches up.

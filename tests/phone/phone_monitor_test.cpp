@@ -1,8 +1,9 @@
 // What the phone's window shows, read from the monitor: the contrast in force, the state
 // in words, and the last requests with the speed they came at.
+#include "phone_monitor.h"
+
 #include "link/requests.h"
 #include "phone_fixture.h"
-#include "phone_monitor.h"
 
 namespace velmora::phone::test {
 namespace {
@@ -81,7 +82,10 @@ TEST_F(MonitorTest, PowerOffOrACycleInServiceModeDropsTheLiveValue) {
 TEST_F(MonitorTest, StateInWordsFollowsTheBoot) {
     MakeWatched();
     core->SwitchOff();
-    EXPECT_TRUE(monitor->StateText().startsWith("Off")) << monitor->StateText().toStdString();
+    EXPECT_EQ(monitor->StateText(), "Off: press Init in Velmora, then switch the phone on");
+    Feed(Byte(kProbeByte));
+    Feed(Byte(kProbeByte));
+    EXPECT_EQ(monitor->StateText(), "Off: 2 byte(s) on the line went unheard; switch the phone on");
     core->SwitchOn();
     EXPECT_EQ(monitor->StateText(), "Boot ROM: waiting for the probe");
     MakeWatched(StoreWithContrast(20), {"--probes", "3"});
@@ -117,12 +121,11 @@ TEST_F(MonitorTest, LastRequestsCarryTheSpeedTheyCameAtAndProbesShareALine) {
         seen << QStringLiteral("%1 %2 %3").arg(r.baud).arg(r.name, r.details);
     }
     // Six kept: the probes' line has gone, the upload is the oldest left.
-    EXPECT_EQ(seen, QStringList({"57600 Upload length=104 check=FE result=ok",
-                                 "57600 SpeedQuery baud=115200",
-                                 "115200 BlockInfoQuery block=5007",
-                                 "115200 SetContrastQuery value=10",
-                                 "115200 SetContrastQuery value=11",
-                                 "115200 SetContrastQuery value=12"}));
+    EXPECT_EQ(
+        seen,
+        QStringList({"57600 Upload length=104 check=FE result=ok", "57600 SpeedQuery baud=115200",
+                     "115200 BlockInfoQuery block=5007", "115200 SetContrastQuery value=10",
+                     "115200 SetContrastQuery value=11", "115200 SetContrastQuery value=12"}));
     MakeWatched();
     Feed(Byte(kProbeByte) + Byte(kProbeByte));
     ASSERT_EQ(monitor->LastRequests().size(), 1u);

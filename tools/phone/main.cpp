@@ -60,17 +60,19 @@ int main(int argc, char** argv) {
     if (settings.window) {
 #ifdef VELMORA_PHONE_WINDOW
         if (!HasDisplay()) {
-            std::fputs("velmora-phone: --window needs a display, and neither DISPLAY nor "
-                       "WAYLAND_DISPLAY is set; run it in a desktop session, or without "
-                       "--window.\n",
-                       stderr);
+            std::fputs(
+                "velmora-phone: --window needs a display, and neither DISPLAY nor "
+                "WAYLAND_DISPLAY is set; run it in a desktop session, or without "
+                "--window.\n",
+                stderr);
             return kExitFailure;
         }
         app = std::make_unique<QApplication>(argc, argv);
 #else
-        std::fputs("velmora-phone: this build has no window (built with "
-                   "VELMORA_PHONE_WINDOW=OFF); run it without --window.\n",
-                   stderr);
+        std::fputs(
+            "velmora-phone: this build has no window (built with "
+            "VELMORA_PHONE_WINDOW=OFF); run it without --window.\n",
+            stderr);
         return kExitUsage;
 #endif
     } else {

@@ -29,6 +29,7 @@ void PhoneCore::Receive(const ByteString& bytes, int baud, qint64 now_ns) {
     }
     if (!m_on) {
         m_unheardBytes += static_cast<int>(bytes.size());
+        emit StateChanged();
         return;
     }
     const int expected = ListeningBaud();

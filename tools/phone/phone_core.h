@@ -58,6 +58,8 @@ public:
     // phone reports it.
     int ListeningBaud() const { return m_mode == Mode::Service ? m_agreedBaud : kBootBaud; }
     int ProbesThisBoot() const { return m_probesThisBoot; }
+    // Bytes that came while the phone was switched off, since it was switched off.
+    int UnheardBytes() const { return m_unheardBytes; }
     std::optional<int> LastContrast() const { return m_lastContrast; }
     const BlockStore& Store() const { return m_store; }
 

@@ -4,8 +4,7 @@
 
 namespace velmora::phone {
 
-PhoneMonitor::PhoneMonitor(const PhoneCore& core, QObject* parent)
-    : QObject(parent), m_core(core) {
+PhoneMonitor::PhoneMonitor(const PhoneCore& core, QObject* parent) : QObject(parent), m_core(core) {
     connect(&core, &PhoneCore::StateChanged, this, &PhoneMonitor::OnStateChanged);
     connect(&core, &PhoneCore::Understood, this, &PhoneMonitor::OnUnderstood);
     connect(&core, &PhoneCore::ContrastShown, this, [this](int value) {
@@ -31,7 +30,10 @@ PhoneMonitor::State PhoneMonitor::CurrentState() const {
 QString PhoneMonitor::StateText() const {
     switch (CurrentState()) {
         case State::Off:
-            return tr("Off: press Init in Velmora, then switch the phone on");
+            return m_core.UnheardBytes() == 0
+                       ? tr("Off: press Init in Velmora, then switch the phone on")
+                       : tr("Off: %n byte(s) on the line went unheard; switch the phone on",
+                            nullptr, m_core.UnheardBytes());
         case State::BootRom:
             switch (m_core.CurrentMode()) {
                 case PhoneCore::Mode::Listening:
@@ -42,15 +44,12 @@ QString PhoneMonitor::StateText() const {
                 default:
                     return m_core.ProbesThisBoot() == 0
                                ? tr("Boot ROM: waiting for the probe")
-                               : tr("Boot ROM: %n probe(s) seen", nullptr,
-                                    m_core.ProbesThisBoot());
+                               : tr("Boot ROM: %n probe(s) seen", nullptr, m_core.ProbesThisBoot());
             }
         case State::Loader:
             return tr("Loader running at %1 baud").arg(m_core.AgreedBaud());
         case State::Service:
-            return tr("Service mode at %1 baud, contrast %2")
-                .arg(m_core.AgreedBaud())
-                .arg(*m_live);
+            return tr("Service mode at %1 baud, contrast %2").arg(m_core.AgreedBaud()).arg(*m_live);
         case State::AfterQuit:
             return tr("Back to normal after the quit");
     }
@@ -83,8 +82,7 @@ void PhoneMonitor::OnStateChanged() {
 
 void PhoneMonitor::OnUnderstood(const QString& name, const QString& details) {
     const Request request{name, details, m_core.ListeningBaud()};
-    if (name == QLatin1String("Probe") && !m_requests.empty() &&
-        m_requests.back().name == name) {
+    if (name == QLatin1String("Probe") && !m_requests.empty() && m_requests.back().name == name) {
         // Probes come ten a second while the program waits: one line counts them.
         m_requests.back() = request;
     } else {

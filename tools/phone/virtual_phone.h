@@ -18,7 +18,7 @@ struct PhoneSettings {
     QString tracePath;  // the trace file; none without it
     QString storePath;  // the parameter blocks: read at start, saved on every commit and at the end
     bool exitOnQuit = false;
-    bool quiet = false;  // nothing on stderr but errors
+    bool quiet = false;   // nothing on stderr but errors
     bool window = false;  // shown in a window, switched off until its power button is pressed
     Misbehaviour misbehaviour;
 };

@@ -21,8 +21,7 @@ constexpr double kUnselectedShare = 0.30;
 // How dark crystal turns at a voltage: 0 below the threshold, 1 from saturation on, an
 // S-curve between.
 double Darkness(double voltage) {
-    const double t =
-        std::clamp((voltage - kThreshold) / (kSaturation - kThreshold), 0.0, 1.0);
+    const double t = std::clamp((voltage - kThreshold) / (kSaturation - kThreshold), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
 

@@ -48,8 +48,8 @@ void PhoneWindow::Refresh() {
         const QString what = request.details.isEmpty()
                                  ? request.name
                                  : request.name + QLatin1Char(' ') + request.details;
-        lines << metrics.elidedText(tr("%1 baud  %2").arg(request.baud).arg(what),
-                                    Qt::ElideRight, layout::kRequests.width());
+        lines << metrics.elidedText(tr("%1 baud  %2").arg(request.baud).arg(what), Qt::ElideRight,
+                                    layout::kRequests.width());
     }
     m_requests->setText(lines.isEmpty() ? tr("none yet") : lines.join(QLatin1Char('\n')));
 }
