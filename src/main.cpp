@@ -11,7 +11,7 @@ namespace {
 
 void NameTheProgram() {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 }
 
 QCommandLineOption PortOption() {
