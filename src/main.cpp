@@ -4,7 +4,9 @@
 #include "console/shell.h"
 #include "console/window_trace.h"
 #include "link/com.h"
+#include "link/link.h"
 #include "link/precise_timer.h"
+#include "session/service_session.h"
 #include "window/main_form.h"
 
 namespace {
@@ -34,13 +36,19 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     }
 
+    // The line and the timer, the waits over them, the window and the session between the
+    // window and the line. The port closes as they go, once the event loop has returned.
     velmora::Com com;
     velmora::WindowTrace trace(com);
     if (!trace.Open(options.traceFile, QStringLiteral("Velmora ") + velmora::ProgramVersion())) {
         return velmora::Fail(trace.Error(), velmora::kExitCannotCreate);
     }
     velmora::PreciseTimer timer;
-    velmora::MainForm form(trace.Control(), timer);
+    velmora::Link link(trace.Control(), timer);
+    velmora::MainForm form;
+    velmora::ServiceSession session(form, link);
+    form.Attach(session);
+    session.Form_Load();
     if (!options.port.isEmpty()) {
         form.addAndSelectPort(options.port);
     }

@@ -84,6 +84,10 @@ Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
     return answer;
 }
 
+QCoro::Task<Answer> ConsoleFrontEnd::Ask(const Message& message) {
+    co_return AnswerMessage(message);
+}
+
 void ConsoleFrontEnd::EndProgram() {
     m_ended = true;
 }

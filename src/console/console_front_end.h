@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "console/run_stage.h"
-#include "session/form_view.h"
+#include "session/session_ui.h"
 
 namespace velmora {
 
@@ -28,17 +28,20 @@ QString ProgressForStatus(const QString& statusText);
 // stderr (none with -q), guidance becomes the prompt with the time left, a message box is
 // written out and answered by PolicyAnswer, and the end of the program is recorded for the
 // command to report. Lines go to `err` one at a time, without their line break.
-class ConsoleFrontEnd {
+class ConsoleFrontEnd final : public SessionUi {
 public:
     using Sink = std::function<void(const QString& line)>;
 
     ConsoleFrontEnd(Sink err, bool quiet, int retries);
 
-    // What the session asks of its front end.
-    void SetStatusText(const QString& text);
-    void SetGuidance(const QString& text);
+    // What the session asks of its front end. A box is answered at once.
+    void SetStatusText(const QString& text) override;
+    void SetGuidance(const QString& text) override;
+    QCoro::Task<Answer> Ask(const Message& message) override;
+    void EndProgram() override;
+
+    // The answer Ask gives, and the lines it writes.
     Answer AnswerMessage(const Message& message);
-    void EndProgram();
 
     // The command's own lines: progress (silenced by -q) and problems (always shown).
     void Progress(const QString& line);

@@ -48,35 +48,6 @@ int ExitForStart(const StartFacts& facts) {
     return kExitProtocol;
 }
 
-std::optional<QString> ReadBackDifference(const BlockRecord& written, const BlockRecord& readBack) {
-    const auto hex = [](std::uint8_t b) { return HexBytes(ByteString(1, static_cast<char>(b))); };
-    const qsizetype common = qMin(written.Data.size(), readBack.Data.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (written.Data[i] != readBack.Data[i]) {
-            return QStringLiteral(
-                       "The block read back differs from what was written at byte "
-                       "%1: written %2, read %3.")
-                .arg(i)
-                .arg(hex(ByteAt(written.Data, i)), hex(ByteAt(readBack.Data, i)));
-        }
-    }
-    if (written.Data.size() != readBack.Data.size()) {
-        return QStringLiteral("The block read back has %1 bytes; %2 were written.")
-            .arg(readBack.Data.size())
-            .arg(written.Data.size());
-    }
-    if (written.Attr != readBack.Attr) {
-        return QStringLiteral("The block read back has the attribute %1; %2 was written.")
-            .arg(hex(readBack.Attr), hex(written.Attr));
-    }
-    if (written.Number != readBack.Number) {
-        return QStringLiteral("Block %1 was read back; block %2 was written.")
-            .arg(readBack.Number)
-            .arg(written.Number);
-    }
-    return std::nullopt;
-}
-
 int ContrastOf(const BlockRecord& block) {
     return block.Data.isEmpty() ? 0 : ByteAt(block.Data, 0);
 }

@@ -2,15 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 #include "console/exit_codes.h"
 #include "session/block.h"
+#include "session/service_start.h"
 
 namespace velmora {
-
-// How the start of a session ended: the boot, the info check, the speed change.
-enum class StartEnd { Ready, Stopped, NoInfo, NotConfirmed, OpenFailed, LineLost, Ending };
 
 // What the port's device allows this user, asked when an opening failed: a refusal of
 // access (77) is told apart from a device that is missing or held by another program (74).
@@ -26,10 +23,6 @@ struct StartFacts {
 
 // The exit code of a start that did not end Ready; kExitOk for one that did.
 int ExitForStart(const StartFacts& facts);
-
-// Where the block read back after a write differs from what was written: "the block read
-// back differs at byte 0: written 2A, read 20". Nothing when they are the same.
-std::optional<QString> ReadBackDifference(const BlockRecord& written, const BlockRecord& readBack);
 
 // What a command found and did, for stdout.
 struct RunReport {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,17 +26,23 @@ static void InitVelmoraResources() {
 
 namespace velmora {
 
-MainForm::MainForm(SerialControl& com, IntervalTimer& timer, QWidget* parent) : QWidget(parent) {
+MainForm::MainForm(QWidget* parent) : QWidget(parent) {
     InitVelmoraResources();
     BuildControls();
-    m_link = std::make_unique<Link>(com, timer);
-    m_session = std::make_unique<ServiceSession>(*this, *m_link);
-    WireEvents();
-    m_session->Form_Load();
 }
 
 MainForm::~MainForm() {
-    UnwireEvents();
+    if (m_session != nullptr) {
+        UnwireEvents();
+    }
+}
+
+void MainForm::Attach(ServiceSession& session) {
+    if (m_session != nullptr) {
+        UnwireEvents();
+    }
+    m_session = &session;
+    WireEvents();
 }
 
 void MainForm::WireEvents() {
@@ -58,7 +65,7 @@ void MainForm::WireEvents() {
 }
 
 void MainForm::UnwireEvents() {
-    // The controls outlive the session by a moment as the window goes: nothing they do
+    // The controls may outlive the session by a moment as the program ends: nothing they do
     // then may reach it.
     m_contrastText->removeEventFilter(this);
     for (QObject* control :
@@ -145,6 +152,10 @@ void MainForm::SetEnabled(Control control, bool enabled) {
     Widget(control)->setEnabled(enabled);
 }
 
+void MainForm::SetFocus(Control control) {
+    Widget(control)->setFocus(Qt::OtherFocusReason);
+}
+
 bool MainForm::IsEnabled(Control control) const {
     return Widget(control)->isEnabled();
 }
@@ -176,24 +187,30 @@ int MainForm::SelectedPort() const {
 
 void MainForm::SelectPort(int position) {
     m_combo3->setCurrentIndex(position);
-    m_session->Combo3_Click();
+    if (m_session != nullptr) {
+        m_session->Combo3_Click();
+    }
 }
 
-Answer MainForm::ShowMessage(const Message& message) {
+QCoro::Task<Answer> MainForm::Ask(const Message& message) {
     if (m_answerer) {
-        return m_answerer(message);
+        co_return m_answerer(message);
     }
-    // The event loops have been told to stop: a box would close at once, unanswered.
+    // The program is ending: a box would close at once, unanswered.
     if (m_ended) {
-        return message.defaultButton;
+        co_return message.defaultButton;
     }
+    const Answer defaultAnswer = message.defaultButton;
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(message, this);
-    box->exec();
-    const Answer answer = AnswerFor(*box, message.defaultButton);
+    // The box is modal to the window, and its answer is awaited from the event loop: no
+    // event loop of its own runs meanwhile.
+    box->open();
+    co_await qCoro(box.get(), &QDialog::finished);
+    const Answer answer = AnswerFor(*box, defaultAnswer);
     // Without this the window stays inactive after the box, and the text box gets no more
     // focus events.
     activateWindow();
-    return answer;
+    co_return answer;
 }
 
 void MainForm::EndProgram() {
@@ -202,11 +219,7 @@ void MainForm::EndProgram() {
         m_endProgram();
         return;
     }
-    SerialControl& com = m_link->Com();
-    if (com.PortOpen()) {
-        com.PortOpen(false);
-    }
-    // Every event loop returns, the nested ones of a wait included.
+    // The port is closed as the program's parts go, after the event loop has returned.
     QCoreApplication::exit(0);
 }
 

@@ -2,6 +2,8 @@
 // and what a Ctrl-C may still do at each stage.
 #include <gtest/gtest.h>
 
+#include <QCoroTask>
+
 #include "console/console_front_end.h"
 #include "session/messages.h"
 
@@ -63,6 +65,14 @@ TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndRecorded) {
     EXPECT_EQ(lines[2], QStringLiteral("velmora: retrying (round 1 of 2)"));
     EXPECT_TRUE(
         lines.contains(QStringLiteral("velmora: giving up after 2 rounds of retries (--retries)")));
+}
+
+TEST_F(FrontEnd, TheSessionsAskIsAnsweredAtOnceByThePolicy) {
+    ConsoleFrontEnd ui = Make(false, 1);
+    SessionUi& session = ui;
+    EXPECT_EQ(QCoro::waitFor(session.Ask(WriteChunkError())), Answer::Retry);
+    EXPECT_EQ(QCoro::waitFor(session.Ask(WriteChunkError())), Answer::Abort);
+    EXPECT_TRUE(ui.GaveUp());
 }
 
 TEST_F(FrontEnd, StatusTextsBecomeProgressLinesAndStages) {

@@ -52,33 +52,6 @@ TEST(PortAccessOfDevices, MissingDevicesAreToldApartFromUsableOnes) {
     EXPECT_EQ(AccessOfPort(QStringLiteral("/dev/null")), PortAccess::Allowed);
 }
 
-TEST(ReadBack, NamesTheFirstDifferenceOrNone) {
-    struct Row {
-        const char* name;
-        BlockRecord readBack;
-        const char* says;  // empty: the same
-    };
-    const BlockRecord written = Block("2A 01 02 03", 0x01);
-    const Row rows[] = {
-        {"Same", Block("2A 01 02 03", 0x01), ""},
-        {"FirstByteOld", Block("20 01 02 03", 0x01), "at byte 0: written 2A, read 20"},
-        {"TwoDifferNamesTheFirst", Block("2A 01 FF 00", 0x01), "at byte 2: written 02, read FF"},
-        {"Shorter", Block("2A 01 02", 0x01), "has 3 bytes; 4 were written"},
-        {"Longer", Block("2A 01 02 03 04", 0x01), "has 5 bytes; 4 were written"},
-        {"OtherAttr", Block("2A 01 02 03", 0x00), "attribute 00; 01 was written"},
-        {"OtherBlock", Block("2A 01 02 03", 0x01, 5008), "Block 5008 was read back"},
-    };
-    for (const Row& r : rows) {
-        const std::optional<QString> diff = ReadBackDifference(written, r.readBack);
-        if (*r.says == '\0') {
-            EXPECT_FALSE(diff.has_value()) << r.name;
-        } else {
-            ASSERT_TRUE(diff.has_value()) << r.name;
-            EXPECT_TRUE(diff->contains(QString::fromUtf8(r.says))) << diff->toStdString();
-        }
-    }
-}
-
 TEST(Result, BareValueIsTheContrastAndJsonCarriesTheBlock) {
     RunReport report;
     report.port = QStringLiteral("/dev/pts/3");
