@@ -30,6 +30,12 @@ CommandRun::CommandRun(const CommandLine& line, Sink out, Sink err)
         m_stopPressed = true;
         m_trace.Note(QStringLiteral("--wait ran out: no boot ROM answered"));
     });
+    // --wait is for the probe only: once the boot ROM has answered, the start goes on.
+    m_frontEnd.OnStage([this](RunStage stage) {
+        if (stage != RunStage::Opening && stage != RunStage::Probing) {
+            EndProbe();
+        }
+    });
     m_promptTimer.setInterval(kPromptRepeatMs);
     QObject::connect(&m_promptTimer, &QTimer::timeout, [this] { m_frontEnd.RepeatGuidance(); });
 }

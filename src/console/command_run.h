@@ -34,7 +34,8 @@ public:
 
     // The probe begins: --wait starts to run, and the prompt counts down.
     void StartProbe();
-    // The probe is over (the boot ROM answered, or the start ended).
+    // The probe is over: the boot ROM answered (the front end's stage moves past Probing,
+    // which calls this), or the start ended.
     void EndProbe();
     bool WaitRanOut() const { return m_waitRanOut; }
     bool Interrupted() const { return m_signals && m_signals->Count() > 0; }

@@ -47,8 +47,18 @@ QString ProgressForStatus(const QString& statusText) {
 ConsoleFrontEnd::ConsoleFrontEnd(Sink err, bool quiet, int retries)
     : m_err(std::move(err)), m_quiet(quiet), m_retries(retries) {}
 
+void ConsoleFrontEnd::SetStage(RunStage stage) {
+    if (stage == m_stage) {
+        return;
+    }
+    m_stage = stage;
+    if (m_onStage) {
+        m_onStage(stage);
+    }
+}
+
 void ConsoleFrontEnd::SetStatusText(const QString& text) {
-    m_stage = StageOfStatus(text, m_stage);
+    SetStage(StageOfStatus(text, m_stage));
     const QString line = ProgressForStatus(text);
     if (!line.isEmpty()) {
         Progress(line);

@@ -53,7 +53,9 @@ public:
     void RepeatGuidance();
 
     RunStage Stage() const { return m_stage; }
-    void SetStage(RunStage stage) { m_stage = stage; }
+    void SetStage(RunStage stage);
+    // Called with every change of stage, by a status text or by SetStage.
+    void OnStage(std::function<void(RunStage)> listener) { m_onStage = std::move(listener); }
 
     // The session ended the program (a failure it cannot go on from): exit 76.
     bool Ended() const { return m_ended; }
@@ -64,6 +66,7 @@ private:
     void Write(const QString& line) const;
 
     Sink m_err;
+    std::function<void(RunStage)> m_onStage;
     bool m_quiet = false;
     int m_retries = 0;
     QHash<QString, int> m_retried;  // by the question's text

@@ -77,6 +77,8 @@ TEST_F(FrontEnd, TheSessionsAskIsAnsweredAtOnceByThePolicy) {
 
 TEST_F(FrontEnd, StatusTextsBecomeProgressLinesAndStages) {
     ConsoleFrontEnd ui = Make(false, 2);
+    QList<RunStage> changes;
+    ui.OnStage([&](RunStage s) { changes << s; });
     EXPECT_EQ(ui.Stage(), RunStage::Opening);
     ui.SetStatusText(QStringLiteral("Scanning..."));
     EXPECT_EQ(ui.Stage(), RunStage::Probing);
@@ -87,6 +89,8 @@ TEST_F(FrontEnd, StatusTextsBecomeProgressLinesAndStages) {
     ui.SetStatusText(QStringLiteral("Service mode ready."));
     ui.SetStatusText(QStringLiteral("Stopped."));
     EXPECT_EQ(ui.Stage(), RunStage::InService);
+    EXPECT_EQ(changes,
+              QList<RunStage>({RunStage::Probing, RunStage::Uploading, RunStage::InService}));
     EXPECT_EQ(lines, QStringList({"velmora: scanning for the phone's boot ROM",
                                   "velmora: boot ROM answered, sending the loader",
                                   "velmora: loader accepted, getting info"}));
