@@ -58,6 +58,9 @@ constexpr FaultOption kFaultOptions[] = {
     {Fault::StopAfter, "STEP:BYTES[:COUNT]", "Replies that stop after BYTES bytes."},
     {Fault::Busy, "STEP:N[:COUNT]",
      "N busy replies (code 50) before the real one, to write-info, write-data or commit."},
+    {Fault::Forget, "commit[:COUNT]",
+     "The commit is answered as done, but the block is not stored (a flash that fails "
+     "silently)."},
 };
 
 QCommandLineOption FaultCommandOption(const FaultOption& option) {
