@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
     }
     velmora::PreciseTimer timer;
     velmora::Link link(trace.Control(), timer);
+    trace.Follow(link);
     velmora::MainForm form;
     velmora::ServiceSession session(form, link);
     form.Attach(session);

@@ -1,10 +1,15 @@
 #include "console/command_run.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
+#include "console/commands.h"
 #include "console/exit_codes.h"
 #include "console/outcome.h"
 #include "console/shell.h"
+#include "link/com.h"
+#include "link/precise_timer.h"
+#include "link/traced_control.h"
 
 namespace velmora {
 
@@ -134,9 +139,22 @@ int RunCommand(const CommandLine& line) {
     if (const int code = run.Prepare(); code != kExitOk) {
         return code;
     }
-    return run.Fail(QStringLiteral("The commands read, write and restore are not built into "
-                                   "this version yet; use the window."),
-                    kExitSoftware);
+    Com com;
+    TracedControl traced(com, run.Trace());
+    PreciseTimer timer;
+    Link link(run.Tracing() ? static_cast<SerialControl&>(traced) : com, timer);
+    FollowWaits(run.Trace(), link);
+
+    // The event loop is the only loop: the run awaits the phone from it, and ends it.
+    std::optional<int> exitCode;
+    QCoro::connect(RunOnPhone(run, link), &link, [&exitCode](int code) {
+        exitCode = code;
+        QCoreApplication::exit(code);
+    });
+    if (!exitCode) {
+        QCoreApplication::exec();
+    }
+    return exitCode.value_or(kExitSoftware);
 }
 
 }  // namespace velmora

@@ -24,6 +24,9 @@ public:
 
     SerialControl& Control();
 
+    // Records the waits and judgements of link too.
+    void Follow(Link& link) { FollowWaits(m_trace, link); }
+
 private:
     SerialControl& m_com;
     LineTrace m_trace;

@@ -123,4 +123,15 @@ void LineTrace::Line(const QString& event) {
     }
 }
 
+void FollowWaits(LineTrace& trace, Link& link) {
+    if (!trace.IsOpen()) {
+        return;
+    }
+    QObject::connect(&link, &Link::WaitOver, &link,
+                     [&trace](WaitEnd how) { trace.WaitEnded(how); });
+    QObject::connect(&link, &Link::ReplyJudged, &link, [&trace](const QString& request, bool good) {
+        trace.ReplyJudged(request, good);
+    });
+}
+
 }  // namespace velmora

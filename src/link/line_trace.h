@@ -72,4 +72,7 @@ private:
 // "reply", "timed-out", "line-lost", "ending".
 QString WaitEndName(WaitEnd how);
 
+// Records how each wait of link ends and how each reply is judged, while both exist.
+void FollowWaits(LineTrace& trace, Link& link);
+
 }  // namespace velmora

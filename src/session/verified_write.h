@@ -12,7 +12,7 @@ namespace velmora {
 struct CheckedWrite {
     WriteResult write;
     ReadResult readBack;
-    bool readWhole = false;                   // the read-back brought the whole block
+    bool readWhole = false;                    // the read-back brought the whole block
     std::optional<qsizetype> firstDifference;  // where the read-back differs, if it does
 
     // The phone holds what was written.
