@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "link/precise_timer.h"
 #include "session/service_session.h"
+#include "window/display_check.h"
 #include "window/main_form.h"
 
 namespace {
@@ -51,6 +52,7 @@ void AnswerConsoleOptions(int& argc, char** argv) {
 
 int main(int argc, char* argv[]) {
     AnswerConsoleOptions(argc, argv);
+    velmora::ExitIfNoDisplay(argc, argv);
 
     QApplication app(argc, argv);
     NameTheProgram();
