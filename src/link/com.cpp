@@ -23,11 +23,6 @@ namespace {
 // and the port closed at once. A stuck adapter gets this long before the close goes on.
 constexpr int kDrainTimeoutMs = 2000;
 
-#ifdef Q_OS_UNIX
-// What gives a user the serial ports on Debian and its kin.
-constexpr char kDialoutCommand[] = "sudo usermod -aG dialout $USER";
-#endif
-
 QString Describe(const QString& entry) {
     const QString device = PortDevice(entry);
     return device == entry ? entry : QStringLiteral("%1 (%2)").arg(entry, device);
@@ -103,6 +98,15 @@ void DrainDriver(int fd, qint32 baud, const QDeadlineTimer& deadline) {
 #endif
 
 }  // namespace
+
+QString NoPermissionText(const QString& port) {
+    // The command stands on a line of its own: the box wraps long lines at spaces and
+    // hyphens, and a command cut in two cannot be read off or copied.
+    return QStringLiteral(
+               "The port %1 cannot be opened: your user has no permission to use it. Add your "
+               "user to the dialout group with this command, then log out and in again:\n\n%2")
+        .arg(port, QString::fromLatin1(kDialoutCommand));
+}
 
 bool ParseLineSettings(const QString& text, LineSettings& out) {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -333,13 +337,7 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
                     .arg(port, reason);
             }
 #ifdef Q_OS_UNIX
-            // The command stands on a line of its own: the box wraps long lines at spaces and
-            // hyphens, and a command cut in two cannot be read off or copied.
-            return QStringLiteral(
-                       "The port %1 cannot be opened: your user has no permission to use it. Add "
-                       "your user to the dialout group with this command, then log out and in "
-                       "again:\n\n%2")
-                .arg(port, QString::fromLatin1(kDialoutCommand));
+            return NoPermissionText(port);
 #else
             return QStringLiteral("The port %1 cannot be opened: %2.").arg(port, reason);
 #endif

@@ -18,7 +18,7 @@ inline constexpr int kNoAnswerHintMs = 15000;
 
 // The phone's boot ROM answers only as the phone starts: it was on already, or the line
 // does not reach it.
-inline constexpr char kNoAnswerHint[] = "No answer: was the phone off at Init? Check the cable.";
+inline constexpr char kNoAnswerHint[] = "The phone must be off at Init. Check cable and port.";
 
 // A write has stored the value; once its read-back agrees, it is stored and checked.
 inline QString Stored(int value) {

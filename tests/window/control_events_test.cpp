@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "link/requests.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -153,6 +154,45 @@ TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
     EXPECT_EQ(endProgramCalls, 1);
     EXPECT_TRUE(form->ended());
     EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
+}
+
+TEST_F(ControlEvents, CtrlQWhileIdleEndsTheProgramAsTheCloseBoxDoes) {
+    ShowActive();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
+}
+
+TEST_F(ControlEvents, CtrlQInServiceReadySendsTheQuitRequestThenEnds) {
+    EnableEditing();
+    form->SetStartCaption(QStringLiteral("Exit"));
+    ShowActive();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(com.Writes(), QList<ByteString>{QuitQuery()});
+    EXPECT_FALSE(com.PortOpen());
+    EXPECT_EQ(form->StatusText(), QStringLiteral("Stopped."));
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ControlEvents, CtrlQIsRefusedWhileAReplyIsAwaited) {
+    EnableEditing();
+    form->SetStartCaption(QStringLiteral("Exit"));
+    ShowActive();
+    timer.SetAutoFire(false);
+    bool visibleAfterRefusal = false;
+    com.onOutput = [&](const ByteString&) {
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+            visibleAfterRefusal = form->isVisible();
+            timer.Fire();  // the phone stays silent
+        });
+    };
+    form->SetContrastText(QStringLiteral("7"));
+    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(com.Writes().contains(QuitQuery()));
 }
 
 TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {

@@ -2,10 +2,12 @@
 
 #include "window/message_box.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "link/com.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -168,6 +170,20 @@ TEST_F(ShownBox, NoBoxOnceTheProgramIsEnding) {
     EXPECT_EQ(form->ShowMessage(m), Answer::Retry);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownText.isEmpty());
+}
+
+TEST(PermissionBox, CommandFitsOnItsLineSoTheBoxNeverBreaksIt) {
+    Message message;
+    message.text = NoPermissionText(QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00"));
+    message.icon = MessageIcon::Critical;
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(message, nullptr);
+    box->show();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), message.text);
+    EXPECT_GE(label->contentsRect().width(),
+              label->fontMetrics().horizontalAdvance(QString::fromLatin1(kDialoutCommand)));
+    box->hide();
 }
 
 TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
