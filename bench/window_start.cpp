@@ -34,7 +34,9 @@
 
 #include "figure.h"
 #include "link/com.h"
+#include "link/link.h"
 #include "link/precise_timer.h"
+#include "session/service_session.h"
 #include "window/main_form.h"
 
 extern char** environ;
@@ -141,7 +143,11 @@ int RunChild(int argc, char** argv, const std::string& mode, std::int64_t startN
         QApplication::setQuitOnLastWindowClosed(false);
         velmora::Com com;
         velmora::PreciseTimer timer;
-        velmora::MainForm form(com, timer);
+        velmora::Link link(com, timer);
+        velmora::MainForm form;
+        velmora::ServiceSession session(form, link);
+        form.Attach(session);
+        session.Form_Load();
         form.show();
         form.activateWindow();
         return app.exec();

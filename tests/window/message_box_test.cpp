@@ -120,7 +120,7 @@ TEST_F(ShownBox, ReturnsTheButtonPressed) {
     for (const auto& [press, answer] : presses) {
         shownText.clear();
         PressWhenShown(press);
-        EXPECT_EQ(form->ShowMessage(m), answer);
+        EXPECT_EQ(AskAndAwait(m), answer);
         EXPECT_EQ(shownText, m.text);
         EXPECT_EQ(shownTitle, QStringLiteral("Velmora"));
         EXPECT_EQ(shownParent, form.get());
@@ -147,7 +147,7 @@ TEST_F(ShownBox, DismissingTheBoxAnswersItsDefault) {
                 box->close();
             }
         });
-        EXPECT_EQ(form->ShowMessage(m), Answer::Ignore) << (byEscape ? "Escape" : "close box");
+        EXPECT_EQ(AskAndAwait(m), Answer::Ignore) << (byEscape ? "Escape" : "close box");
         EXPECT_TRUE(shown);
     }
 }
@@ -155,7 +155,7 @@ TEST_F(ShownBox, DismissingTheBoxAnswersItsDefault) {
 TEST_F(ShownBox, WindowIsActiveAgainAfterTheBox) {
     ShowActive();
     PressWhenShown(QMessageBox::Ok);
-    EXPECT_EQ(form->ShowMessage(MakeMessage({}, MessageIcon::None, MessageButtons::Ok, Answer::Ok)),
+    EXPECT_EQ(AskAndAwait(MakeMessage({}, MessageIcon::None, MessageButtons::Ok, Answer::Ok)),
               Answer::Ok);
     EXPECT_FALSE(shownText.isEmpty());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -167,7 +167,7 @@ TEST_F(ShownBox, NoBoxOnceTheProgramIsEnding) {
     PressWhenShown(QMessageBox::Abort);
     const Message m =
         MakeMessage({}, MessageIcon::Critical, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(form->ShowMessage(m), Answer::Retry);
+    EXPECT_EQ(AskAndAwait(m), Answer::Retry);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownText.isEmpty());
 }
@@ -195,7 +195,7 @@ TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
     });
     const Message m =
         MakeMessage({}, MessageIcon::Warning, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(form->ShowMessage(m), Answer::Ignore);
+    EXPECT_EQ(AskAndAwait(m), Answer::Ignore);
     EXPECT_EQ(modalMeanwhile, nullptr);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().text, m.text);
