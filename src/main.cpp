@@ -7,6 +7,7 @@
 #include "link/link.h"
 #include "link/precise_timer.h"
 #include "session/service_session.h"
+#include "window/display_check.h"
 #include "window/main_form.h"
 
 namespace {
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = velmora::RunFromShell(argc, argv)) {
         return *exitCode;
     }
+    // The window needs a display; without one, say so before Qt gives up.
+    velmora::ExitIfNoDisplay(argc, argv);
 
     QApplication app(argc, argv);
     NameTheProgram();
