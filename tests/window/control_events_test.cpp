@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "session/session_phone.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -26,11 +27,6 @@ protected:
     QLineEdit* box() { return Find<QLineEdit>("ContrastText"); }
     QSlider* slider() { return Find<QSlider>("ContrastSlider"); }
 };
-
-// Bytes as the phone sees them, written "05 02 07 10 2D"; read by Qt, not by the program.
-ByteString Hex(const char* hex) {
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
 
 TEST_F(ControlEvents, SliderMovedByTheProgramRaisesNoScrollButAUserMoveDoes) {
     EnableEditing();
@@ -118,7 +114,7 @@ TEST_F(ControlEvents, AMessageBoxTakingTheKeyboardIsNoLossOfFocus) {
     });
     Message message;
     message.text = QStringLiteral("Check the cable.");
-    EXPECT_EQ(Await(form->Ask(message)), Answer::Ok);
+    EXPECT_EQ(AskAndAwait(message), Answer::Ok);
     EXPECT_TRUE(form->ContrastText().isEmpty());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), box());
@@ -170,20 +166,80 @@ TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
     EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
 }
 
-TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {
-    EnableEditing();
+TEST_F(ControlEvents, CtrlQWhileIdleEndsTheProgramAsTheCloseBoxDoes) {
     ShowActive();
-    timer.SetAutoFire(false);
-    bool closed = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
+}
+
+// The window in the ready state, reached by Init against a phone behind the fake line.
+class ReadyWindow : public ControlEvents {
+protected:
+    void ReachReady() {
+        phone.block = Hex("20 11 22 33 44 55 66 77 88 99");  // contrast 32
+        ShowActive();
+        QTest::mouseClick(Find<QPushButton>("StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(RunUntil([this] { return form->StartCaption() == QStringLiteral("Exit"); }));
+        ASSERT_EQ(form->StatusText(), QStringLiteral("Service mode ready."));
+        com.ClearLog();
+    }
+
+    SessionPhone phone{com, timer};
+};
+
+TEST_F(ReadyWindow, CtrlQSendsTheQuitRequestThenEnds) {
+    ReachReady();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([this] { return endProgramCalls > 0; }));
+    EXPECT_EQ(Trace(com), QStringList({QStringLiteral("quit"), QStringLiteral("close")}));
+    EXPECT_FALSE(com.PortOpen());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ReadyWindow, CtrlQIsRefusedWhileAReplyIsAwaited) {
+    ReachReady();
     bool visibleAfterRefusal = false;
-    com.onOutput = [&](const ByteString&) {
-        QTimer::singleShot(0, [&] {
-            closed = form->close();
-            visibleAfterRefusal = form->isVisible();
-            timer.Fire();  // the phone stays silent
-        });
+    bool pressed = false;
+    phone.answer = [&](const ByteString&, int) -> std::optional<ByteString> {
+        if (!pressed) {
+            pressed = true;
+            // The user presses Ctrl+Q while the live command awaits its answer.
+            QTimer::singleShot(0, [&] {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+                visibleAfterRefusal = form->isVisible();
+            });
+        }
+        return std::nullopt;  // the phone's own answer, after the press
     };
     form->SetContrastText(QStringLiteral("7"));
+    ASSERT_TRUE(RunUntil([&] { return pressed && !com.Log().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(Trace(com).contains(QStringLiteral("quit")));
+}
+
+// The close box and Ctrl+Q alike, while the live command awaits its answer.
+TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
+    ReachReady();
+    bool closed = true;
+    bool visibleAfterRefusal = false;
+    bool asked = false;
+    phone.answer = [&](const ByteString&, int) -> std::optional<ByteString> {
+        if (!asked) {
+            asked = true;
+            QTimer::singleShot(0, [&] {
+                closed = form->close();
+                visibleAfterRefusal = form->isVisible();
+            });
+        }
+        return std::nullopt;
+    };
+    form->SetContrastText(QStringLiteral("7"));
+    ASSERT_TRUE(RunUntil([&] { return asked && phone.contrastValues.contains(7); }));
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(closed);
     EXPECT_TRUE(visibleAfterRefusal);
@@ -192,10 +248,11 @@ TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {
     EXPECT_FALSE(form->ended());
     EXPECT_EQ(com.Writes(), QList<ByteString>{Hex("05 02 07 10 07")});
 
-    // Once the wait is over the close goes through.
-    com.onOutput = nullptr;
+    // Once the wait is over the close goes through, the quit request first.
     EXPECT_TRUE(form->close());
     EXPECT_EQ(endProgramCalls, 1);
+    ASSERT_EQ(com.Writes().size(), 2);
+    EXPECT_EQ(com.Writes().last(), Hex("0E 01 0F 04"));
 }
 
 }  // namespace

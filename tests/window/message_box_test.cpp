@@ -2,6 +2,7 @@
 
 #include "window/message_box.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/com.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -233,6 +235,20 @@ TEST_F(ShownBox, NoBoxOnceTheProgramIsEnding) {
     EXPECT_EQ(**answer, Answer::Retry);
 }
 
+TEST(PermissionBox, CommandFitsOnItsLineSoTheBoxNeverBreaksIt) {
+    Message message;
+    message.text = NoPermissionText(QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00"));
+    message.icon = MessageIcon::Critical;
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(message, nullptr);
+    box->show();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), message.text);
+    EXPECT_GE(label->contentsRect().width(),
+              label->fontMetrics().horizontalAdvance(QString::fromLatin1(kDialoutCommand)));
+    box->hide();
+}
+
 TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
     QWidget* modalMeanwhile = form.get();
     form->setMessageAnswerer([&](const Message& m) {
@@ -242,7 +258,7 @@ TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
     });
     const Message m =
         MakeMessage({}, MessageIcon::Warning, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(Await(form->Ask(m)), Answer::Ignore);
+    EXPECT_EQ(AskAndAwait(m), Answer::Ignore);
     EXPECT_EQ(modalMeanwhile, nullptr);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().text, m.text);

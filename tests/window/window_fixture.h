@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "link/link.h"
 #include "session/service_session.h"
@@ -56,6 +57,9 @@ protected:
         return widget;
     }
 
+    // Asks as the session does, and lets the event loop run until the answer is in.
+    std::optional<Answer> AskAndAwait(const Message& message) { return Await(form->Ask(message)); }
+
     // Shows the window and makes it the active one, so focus and keys reach its controls.
     void ShowActive() {
         form->show();
@@ -74,6 +78,7 @@ protected:
     FakeCom com;
     ManualTimer timer;
     Link link{com, timer};
+    // The window goes after the session: its controls may outlive the session by a moment.
     std::unique_ptr<MainForm> form;
     std::unique_ptr<ServiceSession> session;
     QList<Message> asked;
