@@ -14,10 +14,13 @@ namespace velmora::fuzz {
 
 void BlockWitness::Request(const ByteString& req, const velmora::Reply& lastReply, int contrast) {
     Settle(lastReply);
-    const bool announcement = req.size() >= 4 && ByteAt(req, 0) == velmora::kBlockKind &&
-                              IsBlockOp(ByteAt(req, 3), velmora::kWriteInfoOp);
+    const bool block = req.size() >= 4 && ByteAt(req, 0) == velmora::kBlockKind;
+    const bool announcement = block && IsBlockOp(ByteAt(req, 3), velmora::kWriteInfoOp);
     Judge(req, contrast);
     m_lastWasAnnouncement = announcement;
+    if (block) {
+        m_lastWasCommit = IsBlockOp(ByteAt(req, 3), velmora::kWriteOkOp);
+    }
 }
 
 void BlockWitness::Answered(const velmora::Message& m, velmora::Answer answer) {
@@ -40,7 +43,9 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
     }
     const std::uint8_t cmd = ByteAt(req, 3);
     if (IsBlockOp(cmd, velmora::kReadInfoOp)) {
-        Forget();
+        m_readData.clear();
+        m_readSize = -1;
+        m_readBack = m_lastWasCommit;
         m_awaiting = Awaiting::Info;
         m_op = cmd;
     } else if (IsBlockOp(cmd, velmora::kReadDataOp)) {
@@ -74,8 +79,9 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
 
 void BlockWitness::Forget() {
     m_data.clear();
-    m_size = -1;
     m_whole = false;
+    m_readData.clear();
+    m_readSize = -1;
     m_awaiting = Awaiting::Nothing;
     m_writeValue = -1;
 }
@@ -96,16 +102,20 @@ void BlockWitness::Settle(const velmora::Reply& r) {
         if (r.Data.size() < 7 || ByteAt(r.Data, 5) >= 0x80) {
             return;
         }
-        m_size = Word(r.Data, 4);
-        m_attr = ByteAt(r.Data, 6);
+        m_readSize = Word(r.Data, 4);
+        m_readAttr = ByteAt(r.Data, 6);
         return;
     }
-    if (m_size < 0) {
+    if (m_readSize < 0) {
         return;
     }
     const qsizetype count = qMax<qsizetype>(r.Length - 2, 0);
-    m_data += r.Data.mid(4, count);
-    m_whole = m_data.size() >= m_size;
+    m_readData += r.Data.mid(4, count);
+    if (m_readData.size() >= m_readSize && !m_readBack) {
+        m_data = m_readData;
+        m_attr = m_readAttr;
+        m_whole = true;
+    }
 }
 
 void BlockWitness::RequireBlock() {

@@ -33,13 +33,20 @@ private:
 
     void CheckChunk(const ByteString& req);
 
+    // The block kept: the last one read whole, which is the only one a write may carry.
     ByteString m_data;
-    int m_size = -1;
     std::uint8_t m_attr = 0;
-    std::uint8_t m_op = 0;
     bool m_whole = false;
+    // The read going on. A read that ends whole replaces the block kept, but for the read
+    // of the block back after a write, which only checks it; one that ends early leaves it.
+    ByteString m_readData;
+    int m_readSize = -1;
+    std::uint8_t m_readAttr = 0;
+    bool m_readBack = false;
+    std::uint8_t m_op = 0;
     int m_writeValue = -1;
     bool m_lastWasAnnouncement = false;
+    bool m_lastWasCommit = false;
     Awaiting m_awaiting = Awaiting::Nothing;
 };
 
