@@ -7,7 +7,8 @@
 //
 // Checked on every input:
 // - no crash and no hang: every run of requests and waits stays under a bound that only a
-//   loop without end can pass;
+//   loop without end can pass, and the event loop runs until the session's work has
+//   ended, which it must do without a long stretch of passes in which nothing happens;
 // - one exchange at a time: nothing is written while a wait is in progress;
 // - a write carries only a block that was read whole in this session: the announcement
 //   gives its size and attribute, every chunk holds its bytes at its offset, the first one
