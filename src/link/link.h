@@ -1,18 +1,14 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
-#include <QPointer>
+#include <coroutine>
 
 #include "link/interval_timer.h"
 #include "link/reply.h"
 #include "link/serial_control.h"
 
-class QEventLoop;
-
 namespace velmora {
-
-inline constexpr std::int16_t kTrue = -1;
-inline constexpr std::int16_t kFalse = 0;
 
 // How a wait ended.
 enum class WaitEnd {
@@ -22,8 +18,21 @@ enum class WaitEnd {
     Ending,    // the program is ending; unwind without touching the line again
 };
 
-// The reply record, the receive handler, the timer's handler and the two waits. A wait
-// blocks in a nested event loop until the next event; the receive and timer events end it.
+// What one wait for a reply brought: how it ended, the reply as it was assembled, and
+// whether the timer had fired by then.
+struct Heard {
+    WaitEnd end = WaitEnd::Reply;
+    velmora::Reply reply;
+    bool timedOut = false;
+
+    // The wait ran its course: there is a reply, or silence, to judge.
+    bool Judgeable() const { return end == WaitEnd::Reply || end == WaitEnd::TimedOut; }
+};
+
+// The reply being assembled, the receive handler, the timer's handler and the two waits.
+// A wait suspends the coroutine that awaits it and returns to the event loop; the receive
+// and timer events decide how it ends, and the coroutine goes on from the event loop once
+// they have. No wait runs an event loop of its own.
 class Link : public QObject {
     Q_OBJECT
 
@@ -33,54 +42,77 @@ public:
     SerialControl& Com() { return m_com; }
     IntervalTimer& Timer() { return m_timer; }
 
-    // The reply being assembled, the timer's flag and the "reply awaited" flag.
-    velmora::Reply Reply;
-    std::int16_t TimedOut = kFalse;
-    std::int16_t ReadState = 0;
-
-    // Arms reception (RThreshold 1, then InputLen 0), the order the framed requests use
-    // right before their write.
+    // Arms reception (RThreshold 1, then InputLen 0).
     void Arm();
 
-    // Waits for the reply to the request just written. Ends when Reply.Status is not 0, or
-    // when the timer fires while Reply.Data holds fewer than min_bytes bytes. A reply that
-    // has begun but then stops arriving ends the wait once a further interval passes with
-    // no new byte, and one that trickles on without completing ends it after a few more
-    // intervals. A port failure or the end of the program ends it at once.
-    WaitEnd AwaitReply(int interval_ms, int min_bytes);
+    // Waits for the reply to the request just written. Ends when the reply completes or
+    // its check byte fails, or when the timer fires while fewer than min_bytes bytes have
+    // come. A reply that has begun but then stops arriving ends the wait once a further
+    // interval passes with no new byte, and one that trickles on without completing ends
+    // it after a few more intervals. A port failure or the end of the program ends it at
+    // once.
+    QCoro::Task<Heard> AwaitReply(int interval_ms, int min_bytes);
 
-    // Pumps events for interval_ms milliseconds (less if the line is lost or the program
-    // is ending).
-    WaitEnd TimedPause(int interval_ms);
+    // Lets interval_ms milliseconds pass (less if the line is lost or the program is
+    // ending). Received bytes stay in the receive buffer meanwhile.
+    QCoro::Task<WaitEnd> TimedPause(int interval_ms);
 
     // The handlers of the serial control's event and of the timer's event.
     void Com_OnComm();
     void Timer_Timer();
 
-    // True while a wait pumps events: a handler running now runs inside it.
-    bool InWait() const { return m_loop != nullptr; }
+    // A reply is awaited: the window may not close now.
+    bool Awaiting() const { return m_readState == 1; }
 
     // The program is ending: every wait returns at once, now and later.
     void SetEnding();
     bool Ending() const { return m_ending; }
 
-    // The line went away or the program is ending: nothing more may be sent. Asked after a
-    // wait as well as its end, since another event handled in the same pass may have ended
-    // it first.
+    // The line went away or the program is ending: nothing more may be sent.
     bool Cut() const { return m_ending || m_com.Lost(); }
 
+    // The request's reply was judged; for the trace of the line.
+    void NoteJudgement(const char* request, bool good) {
+        emit ReplyJudged(QString::fromLatin1(request), good);
+    }
+
+signals:
+    // A wait has ended, before its coroutine goes on; for the trace of the line.
+    void WaitOver(velmora::WaitEnd end);
+    void ReplyJudged(const QString& request, bool good);
+
 private:
+    // Suspends the awaiting coroutine until EndWait() decides how the wait ends.
+    class WaitDecision {
+    public:
+        explicit WaitDecision(Link& link) : m_link(link) {}
+        bool await_ready() const noexcept { return m_link.m_decided; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { m_link.m_waiter = waiter; }
+        WaitEnd await_resume() const noexcept { return m_link.m_end; }
+
+    private:
+        Link& m_link;
+    };
+
+    void BeginWait(int interval_ms);
     void OnPortLost();
     bool ReplyWaitOver() const;
     void EndWait(WaitEnd end);
-    WaitEnd RunLoop();
 
     SerialControl& m_com;
     IntervalTimer& m_timer;
-    QEventLoop* m_loop = nullptr;
+
+    // The reply record, the timer's flag and the "reply awaited" flag of the wait.
+    velmora::Reply m_reply;
+    bool m_timedOut = false;
+    int m_readState = 0;
+
+    std::coroutine_handle<> m_waiter;
+    quint64 m_waitNumber = 0;
     WaitEnd m_end = WaitEnd::Reply;
+    bool m_inWait = false;
+    bool m_decided = false;
     bool m_ending = false;
-    bool m_waitDecided = false;
     bool m_awaiting = false;
     int m_minBytes = 0;
     int m_intervalMs = 0;

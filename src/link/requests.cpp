@@ -19,6 +19,22 @@ ByteString BlockHead(BlockOp op, std::int16_t block) {
     return payload;
 }
 
+// Offsets in a block info reply: the block size (low byte first) and the attribute byte.
+// Its Length counts the code echo, the size, the attribute and the trailer: a shorter frame
+// would hand out its trailer as the attribute.
+constexpr int kInfoSizeLow = 4;
+constexpr int kInfoSizeHigh = 5;
+constexpr int kInfoAttr = 6;
+constexpr int kInfoReplyMinSize = kInfoAttr + 1;
+constexpr int kInfoReplyMinLength = kInfoAttr - kFrameHeaderSize + 2;
+// A size with its high bit set does not fit the phone's signed 16-bit sizes.
+constexpr int kMaxBlockSize = 0x7FFF;
+
+// Where the data bytes of a chunk reply start, and how many bytes of its Length are not
+// data (the code echo and the trailer).
+constexpr int kChunkDataOffset = 4;
+constexpr int kChunkOverhead = 2;
+
 }  // namespace
 
 std::uint8_t OpCode(BlockOp op, std::int16_t block) {
@@ -66,6 +82,44 @@ ByteString WBlockOKQuery(std::int16_t block) {
 
 ByteString SpeedReplyTail() {
     return SpeedPayload(kSpeedReplyCmd);
+}
+
+bool InfoReplyGood(const Reply& r, bool timedOut) {
+    return !r.Data.isEmpty() && ByteAt(r.Data, r.Data.size() - 1) == kInfoReplyEnd &&
+           r.Cmd == kInfoCmd && r.Kind == kInfoKind && !timedOut && r.Status != kReplyBadCheck;
+}
+
+bool SpeedReplyGood(const Reply& r) {
+    return r.Data.endsWith(SpeedReplyTail()) && r.Kind == kSpeedKind && r.Status != kReplyBadCheck;
+}
+
+bool ContrastReplyGood(const Reply& r) {
+    return r.Status != kReplyBadCheck && r.Kind == kContrastKind && r.Cmd == kSetContrastCmd;
+}
+
+bool BlockReplyGood(const Reply& r, std::uint8_t op) {
+    return TrailerOk(r.Data, r.Length) && r.Cmd == op && r.Kind == kBlockKind &&
+           r.Status != kReplyBadCheck;
+}
+
+bool BlockInfoReplyGood(const Reply& r, std::uint8_t op) {
+    if (!BlockReplyGood(r, op) || r.Length < kInfoReplyMinLength ||
+        r.Data.size() < kInfoReplyMinSize) {
+        return false;
+    }
+    return BlockInfoSize(r) <= kMaxBlockSize;
+}
+
+int BlockInfoSize(const Reply& r) {
+    return ByteAt(r.Data, kInfoSizeHigh) * 256 + ByteAt(r.Data, kInfoSizeLow);
+}
+
+std::uint8_t BlockInfoAttr(const Reply& r) {
+    return ByteAt(r.Data, kInfoAttr);
+}
+
+ByteString ChunkData(const Reply& r) {
+    return r.Data.mid(kChunkDataOffset, qMax(0, r.Length - kChunkOverhead));
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/bytes.h"
+#include "link/reply.h"
 
 namespace velmora {
 
@@ -35,6 +36,62 @@ inline constexpr BlockOp kWriteOkOp{0x03, 0x13};
 inline constexpr std::uint8_t kEndOfReadCmd = 0x32;  // no more data: the read ends
 inline constexpr std::uint8_t kBusyCmd = 0x50;       // still writing: another reply follows
 
+// The phone hands out at most this many bytes of a block per read request, and takes at
+// most this many per write request.
+inline constexpr int kMaxReadChunk = 30;
+inline constexpr int kWriteChunkSize = 20;
+
+// Replies "still writing" (0x50) taken for one send of a write step before the send counts
+// as failed: 12 waits of 5000 ms give the phone a minute, far more than a slow flash page
+// needs.
+inline constexpr int kMaxBusyReplies = 12;
+
+// Where reception is armed around the write of a request. Bytes that came in before the
+// arming are still delivered by the serial control, so the place changes nothing that is
+// assembled; each request keeps the order it has always had on the line.
+enum class Arming {
+    BeforeWrite,              // RThreshold, then InputLen, then the write
+    AfterWrite,               // the write, then RThreshold and InputLen
+    AfterWriteInputLenFirst,  // the write, then InputLen and RThreshold
+};
+
+// How each request is sent and its answer awaited.
+struct RequestSpec {
+    const char* name;  // as its error message and the trace name it
+    int waitMs;        // how long the phone has to start its answer
+    int minBytes;      // once this many bytes are in, the time-out no longer ends a wait
+    int tries;         // sends in a row before the user is asked, or the step fails
+    int errorNumber;   // the number of its error message
+    const char* verb;  // "reading" or "writing" in the block error box; none: no box
+    Arming arming;
+    bool waitsWhileBusy;   // a reply 0x50 is awaited again, without a resend
+    bool endsOnEndOfRead;  // a reply 0x32 ends the read before any test
+};
+
+// The phone has a second to start its info reply, and it counts only once five bytes have
+// come. A block read request gets a second for its first byte; a write step waits five,
+// as the phone answers only once its flash has taken the bytes.
+inline constexpr RequestSpec kInfoRequest{"InfoQuery",         1000,  5,    5, 0, nullptr,
+                                          Arming::BeforeWrite, false, false};
+inline constexpr RequestSpec kSpeedRequest{"SpeedQuery",        1000,  1,    1, 0, nullptr,
+                                           Arming::BeforeWrite, false, false};
+inline constexpr RequestSpec kSetContrastRequest{"SetContrastQuery",  500,   1,    1, 7, nullptr,
+                                                 Arming::BeforeWrite, false, false};
+inline constexpr RequestSpec kBlockInfoRequest{"BlockInfoQuery",    1000,  1,   5, 5, "reading",
+                                               Arming::BeforeWrite, false, true};
+inline constexpr RequestSpec kBlockDataRequest{"BlockDataQuery",    1000,  1,   5, 6, "reading",
+                                               Arming::BeforeWrite, false, true};
+inline constexpr RequestSpec kWBlockInfoRequest{"WBlockInfoQuery",  5000, 5,    5, 15, "writing",
+                                                Arming::AfterWrite, true, false};
+inline constexpr RequestSpec kWBlockDataRequest{
+    "WBlockDataQuery", 5000, 5, 5, 16, "writing", Arming::AfterWriteInputLenFirst, true, false};
+// "Still writing" is no answer to the commit: it counts as a failed send.
+inline constexpr RequestSpec kWBlockOKRequest{"WBlockOKQuery",     5000,  5,    5, 17, "writing",
+                                              Arming::BeforeWrite, false, false};
+// No answer is awaited after the quit request.
+inline constexpr RequestSpec kQuitRequest{"QuitQuery",         0,     0,    1, 0, nullptr,
+                                          Arming::BeforeWrite, false, false};
+
 // The parameter block that holds the display contrast in its first byte.
 inline constexpr std::int16_t kContrastBlock = 5007;
 inline constexpr int kMaxContrast = 63;
@@ -57,5 +114,20 @@ ByteString WBlockOKQuery(std::int16_t block);
 
 // The last ten bytes a speed reply must end with: CC "115200" 0D D2 2B.
 ByteString SpeedReplyTail();
+
+// The tests a reply must pass, as the wait left it. timedOut: the wait's timer had fired.
+bool InfoReplyGood(const Reply& reply, bool timedOut);
+bool SpeedReplyGood(const Reply& reply);
+bool ContrastReplyGood(const Reply& reply);
+// Every block reply: trailer, the echo of op, kind 0x14, no failed check byte.
+bool BlockReplyGood(const Reply& reply, std::uint8_t op);
+// A block info reply must also hold the size and the attribute, and a size the phone can
+// have.
+bool BlockInfoReplyGood(const Reply& reply, std::uint8_t op);
+// The size and the attribute of a good block info reply.
+int BlockInfoSize(const Reply& reply);
+std::uint8_t BlockInfoAttr(const Reply& reply);
+// The data bytes a chunk reply carries: whatever number the phone sent.
+ByteString ChunkData(const Reply& reply);
 
 }  // namespace velmora

@@ -11,8 +11,7 @@ ByteString OneByte(std::uint8_t b) {
 }
 
 // True when the line went away or the program is ending, during the pause that ended
-// with end or at any moment before; out then says which. The state is asked as well as
-// the pause's end: another event handled in the same pass may have ended the pause first.
+// with end or at any moment before; out then says which.
 bool Interrupted(Link& link, WaitEnd end, BootEnd& out) {
     if (end == WaitEnd::Ending || link.Ending()) {
         out = BootEnd::Ending;
@@ -27,8 +26,8 @@ bool Interrupted(Link& link, WaitEnd end, BootEnd& out) {
 
 }  // namespace
 
-BootEnd SendServiceBoot(Link& link, FormView& view, const ByteString& bootImage,
-                        const std::int16_t& stopProcess) {
+QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString& bootImage,
+                                     const bool& stopPressed) {
     SerialControl& com = link.Com();
     BootEnd interrupted = BootEnd::Ending;
 
@@ -37,11 +36,11 @@ BootEnd SendServiceBoot(Link& link, FormView& view, const ByteString& bootImage,
     com.InputLen(0);
     for (;;) {
         com.Output(OneByte(kBootProbe));
-        if (Interrupted(link, link.TimedPause(kBootPauseMs), interrupted)) {
-            return interrupted;
+        if (Interrupted(link, co_await link.TimedPause(kBootPauseMs), interrupted)) {
+            co_return interrupted;
         }
-        if (stopProcess != kFalse) {
-            return BootEnd::Stopped;
+        if (stopPressed) {
+            co_return BootEnd::Stopped;
         }
         const ByteString in = com.Input();
         // An echo of the probe may come first; only the last byte read counts.
@@ -51,23 +50,23 @@ BootEnd SendServiceBoot(Link& link, FormView& view, const ByteString& bootImage,
     }
 
     // Upload: the length byte and the image as one write, then the check byte.
-    view.SetStatusText(QStringLiteral("Sending service boot..."));
+    ui.SetStatusText(QStringLiteral("Sending service boot..."));
     com.Output(OneByte(static_cast<std::uint8_t>(bootImage.size())) + bootImage);
     com.InputLen(1);
     com.Output(OneByte(kBootCheckByte));
-    if (Interrupted(link, link.TimedPause(kBootPauseMs), interrupted)) {
-        return interrupted;
+    if (Interrupted(link, co_await link.TimedPause(kBootPauseMs), interrupted)) {
+        co_return interrupted;
     }
     // Only the first byte is taken; whatever follows it stays in the receive buffer.
     const ByteString in = com.Input();
     if (!in.isEmpty() && ByteAt(in, 0) == kBootConfirmed) {
-        return BootEnd::Confirmed;
+        co_return BootEnd::Confirmed;
     }
 
-    view.ShowMessage(FatalMessage(QStringLiteral("Error №2 (&HA5)...")));
     link.SetEnding();
-    view.EndProgram();
-    return BootEnd::NotConfirmed;
+    co_await ui.Ask(FatalMessage(QStringLiteral("Error №2 (&HA5)...")));
+    ui.EndProgram();
+    co_return BootEnd::NotConfirmed;
 }
 
 }  // namespace velmora

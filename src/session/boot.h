@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "link/link.h"
-#include "session/form_view.h"
+#include "session/session_ui.h"
 
 namespace velmora {
 
@@ -25,10 +25,10 @@ enum class BootEnd {
 
 // Probes the line every 100 ms until the phone's boot ROM answers, uploads the loader
 // behind its length byte, sends the check byte and waits for the confirmation. The caller
-// has opened the port at 57600 baud. stopProcess is read after every probe pause: the
-// Stop press sets it while the pause pumps events. Without a confirmation the box
+// has opened the port at 57600 baud. stopPressed is read after every probe pause: the Stop
+// press sets it while the pause lets events through. Without a confirmation the box
 // "Error №2 (&HA5)..." is shown and the program ends.
-BootEnd SendServiceBoot(Link& link, FormView& view, const ByteString& bootImage,
-                        const std::int16_t& stopProcess);
+QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString& bootImage,
+                                     const bool& stopPressed);
 
 }  // namespace velmora

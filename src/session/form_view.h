@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "session/session_ui.h"
 
 namespace velmora {
 
@@ -14,33 +14,19 @@ enum class Control {
     WriteContrastButton,
 };
 
-enum class MessageIcon { None, Critical, Warning };
-enum class MessageButtons { Ok, AbortRetryIgnore };
-enum class Answer { Ok, Abort, Retry, Ignore };
-
-// A modal message box as the session asks for it.
-struct Message {
-    QString text;
-    QString title;  // the program's title when empty
-    MessageIcon icon = MessageIcon::None;
-    MessageButtons buttons = MessageButtons::Ok;
-    Answer defaultButton = Answer::Ok;
-};
-
 // What the session needs of the window. The window implements it with its widgets; the
 // tests implement it with plain fields and scripted answers to message boxes.
-class FormView {
+class FormView : public SessionUi {
 public:
-    virtual ~FormView() = default;
-
-    virtual void SetStatusText(const QString& text) = 0;
     virtual QString StatusText() const = 0;
 
-    virtual QString StartCaption() const = 0;
     virtual void SetStartCaption(const QString& caption) = 0;
 
     virtual void SetEnabled(Control control, bool enabled) = 0;
     virtual bool IsEnabled(Control control) const = 0;
+
+    // Gives the keyboard focus to the control.
+    virtual void SetFocus(Control control) = 0;
 
     // Setting the text raises the text box's change event, as typing does.
     virtual QString ContrastText() const = 0;
@@ -54,12 +40,6 @@ public:
     virtual QString PortEntry(int position) const = 0;
     virtual int SelectedPort() const = 0;
     virtual void SelectPort(int position) = 0;
-
-    // Shows a modal box and returns the button pressed.
-    virtual Answer ShowMessage(const Message& message) = 0;
-
-    // Ends the program at once: nothing more is sent to the phone.
-    virtual void EndProgram() = 0;
 };
 
 }  // namespace velmora

@@ -1,37 +1,30 @@
 #include "session/live_contrast.h"
 
 #include "link/requests.h"
+#include "session/exchange.h"
 #include "session/messages.h"
 
 namespace velmora {
 
-namespace {
-
-bool BadReply(const Reply& reply) {
-    return reply.Status == kReplyBadCheck || reply.Kind != kContrastKind ||
-           reply.Cmd != kSetContrastCmd;
-}
-
-}  // namespace
-
-void SetContrast(Link& link, FormView& view, std::int16_t value) {
+QCoro::Task<> SetContrast(Link& link, SessionUi& ui, std::int16_t value) {
     if (link.Cut()) {
-        return;
+        co_return;
     }
-    link.Arm();
-    link.Com().Output(SetContrastQuery(value));
-    const WaitEnd end = link.AwaitReply(kSetContrastWaitMs, kSetContrastMinBytes);
-    if (end == WaitEnd::LineLost || end == WaitEnd::Ending) {
-        return;
-    }
+    const Heard heard = co_await SendRequest(link, kSetContrastRequest, SetContrastQuery(value));
     // An answer that was still coming in when the timer fired is not held against the
     // phone, whatever it holds; nor is silence.
-    if (!BadReply(link.Reply) || link.TimedOut != kFalse) {
-        return;
+    if (!heard.Judgeable()) {
+        co_return;
     }
-    view.ShowMessage(FatalMessage(QStringLiteral("Error №7 (SetContrastQuery)...")));
+    link.NoteJudgement(kSetContrastRequest.name, heard.timedOut || ContrastReplyGood(heard.reply));
+    if (heard.timedOut || ContrastReplyGood(heard.reply)) {
+        co_return;
+    }
     link.SetEnding();
-    view.EndProgram();
+    co_await ui.Ask(FatalMessage(QStringLiteral("Error №%1 (%2)...")
+                                     .arg(kSetContrastRequest.errorNumber)
+                                     .arg(QString::fromLatin1(kSetContrastRequest.name))));
+    ui.EndProgram();
 }
 
 }  // namespace velmora

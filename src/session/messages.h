@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/form_view.h"
+#include "session/session_ui.h"
 
 namespace velmora {
 

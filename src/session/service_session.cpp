@@ -1,6 +1,9 @@
 #include "session/service_session.h"
 
+#include <algorithm>
+
 #include "session/boot_image.h"
+#include "session/live_contrast.h"
 #include "session/messages.h"
 
 namespace velmora {
@@ -17,51 +20,75 @@ ServiceSession::ServiceSession(FormView& view, Link& link, QObject* parent)
     connect(&m_link.Com(), &SerialControl::PortLost, this, &ServiceSession::OnPortLost);
 }
 
-ServiceSession::HandlerScope::HandlerScope(ServiceSession& session) : m_session(session) {
-    ++m_session.m_handlerDepth;
-}
-
-ServiceSession::HandlerScope::~HandlerScope() {
-    if (--m_session.m_handlerDepth == 0) {
-        m_session.RunDeferred();
+void ServiceSession::Ask(Work work) {
+    if (std::find(m_asked.begin(), m_asked.end(), work) == m_asked.end()) {
+        m_asked.push_back(work);
+    }
+    if (!m_running) {
+        Run();
     }
 }
 
-void ServiceSession::Defer(std::function<void()> work) {
-    m_deferred.push_back(std::move(work));
-}
-
-void ServiceSession::DeferOnce(bool& pending, std::function<void()> work) {
-    if (pending) {
-        return;
-    }
-    pending = true;
-    Defer([&pending, work = std::move(work)] {
-        pending = false;
-        work();
-    });
-}
-
-void ServiceSession::RunDeferred() {
-    // Work kept during a wait may itself wait, and keep more work: run until none is left.
-    // A line that went away is dealt with first, so that kept work finds the session
-    // ended and does nothing.
-    ++m_handlerDepth;
+QCoro::Task<> ServiceSession::Run() {
+    m_running = true;
     for (;;) {
-        Interrupted();
-        if (m_deferred.empty() || m_link.Ending()) {
+        // A line that went away is dealt with first, so that the work asked for finds the
+        // session ended and does nothing.
+        co_await Interrupted();
+        if (m_asked.empty() || m_link.Ending()) {
             break;
         }
-        std::function<void()> work = std::move(m_deferred.front());
-        m_deferred.pop_front();
-        work();
+        const Work work = m_asked.front();
+        m_asked.pop_front();
+        co_await Do(work);
     }
-    m_deferred.clear();
-    --m_handlerDepth;
+    m_asked.clear();
+    m_running = false;
+    emit Settled();
+}
+
+QCoro::Task<> ServiceSession::Do(Work work) {
+    switch (work) {
+        case Work::Init:
+            if (m_state == SessionState::Idle) {
+                co_await InitRun();
+            }
+            break;
+        case Work::Exit:
+            if (m_state == SessionState::Ready) {
+                ExitRun();
+            }
+            break;
+        case Work::Read:
+            if (m_state == SessionState::Ready && m_portInUse) {
+                co_await ReadContrastRun();
+            }
+            break;
+        case Work::Write:
+            if (m_state == SessionState::Ready) {
+                co_await WriteContrastRun();
+            }
+            break;
+        case Work::ShowContrast:
+            // A box disabled meanwhile (the session ended) sends nothing, like any text the
+            // program writes into a disabled box.
+            if (m_view.IsEnabled(Control::ContrastText)) {
+                co_await SetContrast(m_link, m_view, m_contrastValue);
+            }
+            break;
+    }
+}
+
+QCoro::Task<> ServiceSession::ShowAskedContrast() {
+    const auto asked = std::find(m_asked.begin(), m_asked.end(), Work::ShowContrast);
+    if (asked == m_asked.end()) {
+        co_return;
+    }
+    m_asked.erase(asked);
+    co_await Do(Work::ShowContrast);
 }
 
 void ServiceSession::Form_Load() {
-    HandlerScope scope(*this);
     m_view.SelectPort(0);
     m_view.SetStatusText(QStringLiteral("Ready"));
     m_link.Com().Settings(QString::fromLatin1(kLoadSettings));
@@ -70,42 +97,51 @@ void ServiceSession::Form_Load() {
     m_currentBlock = BlockRecord{};
 }
 
+bool ServiceSession::Form_QueryUnload() {
+    if (m_link.Awaiting()) {
+        return true;  // a request awaits its reply: the exchange goes on
+    }
+    if (m_state == SessionState::Ready) {
+        ExitRun();
+    }
+    return false;
+}
+
 void ServiceSession::Form_Unload() {
-    HandlerScope scope(*this);
     // Nothing more goes to the phone: waits in progress unwind without touching the line,
-    // and work kept for later is dropped.
+    // and work asked for is dropped.
+    m_asked.clear();
     m_link.SetEnding();
     m_view.EndProgram();
 }
 
 void ServiceSession::Combo3_Click() {
-    HandlerScope scope(*this);
     // Takes effect at the next Init run, which hands the port to the serial control.
     m_portNumber = static_cast<std::int16_t>(m_view.SelectedPort() + 1);
 }
 
 void ServiceSession::OnPortLost() {
-    // A handler that is running notices at its next step, or when it finishes; with none
-    // running (the session stands idle in the ready state) the session ends now.
-    if (m_handlerDepth == 0) {
-        HandlerScope scope(*this);
+    // A run going on notices at its next step; with none (the session stands in the ready
+    // state) one starts to end the session.
+    if (!m_running) {
+        Run();
     }
 }
 
-bool ServiceSession::Interrupted() {
+QCoro::Task<bool> ServiceSession::Interrupted() {
     if (m_link.Ending()) {
-        return true;
+        co_return true;
     }
     if (!m_link.Com().Lost()) {
-        return false;
+        co_return false;
     }
     if (m_portInUse) {
-        EndLostSession();
+        co_await EndLostSession();
     }
-    return true;
+    co_return true;
 }
 
-void ServiceSession::EndLostSession() {
+QCoro::Task<> ServiceSession::EndLostSession() {
     m_portInUse = false;
     QString reason = m_link.Com().LostReason();
     if (reason.isEmpty()) {
@@ -113,18 +149,15 @@ void ServiceSession::EndLostSession() {
             "The connection to the phone was lost. Check the cable and the adapter, then press "
             "Init to start again.");
     }
-    ShowPortProblem(reason);
+    co_await ShowPortProblem(reason);
     if (m_link.Ending()) {
-        return;
+        co_return;
     }
     // The phone cannot be told to leave its service mode: the controls go back as after
     // an Exit, without the quit request. The box is disabled before it is emptied, so
     // nothing is sent.
     const bool editing = m_view.IsEnabled(Control::ContrastText);
-    m_view.SetEnabled(Control::ReadContrastButton, false);
-    m_view.SetEnabled(Control::WriteContrastButton, false);
-    m_view.SetEnabled(Control::ContrastSlider, false);
-    m_view.SetEnabled(Control::ContrastText, false);
+    DisableContrastControls();
     if (editing) {
         m_view.SetContrastText(QString());
         m_view.SetSliderValue(0);
@@ -132,8 +165,15 @@ void ServiceSession::EndLostSession() {
     ClosingSteps();
 }
 
-void ServiceSession::ShowPortProblem(const QString& text) {
-    m_view.ShowMessage(ErrorMessage(text, QString::fromLatin1(kProgramTitle)));
+QCoro::Task<> ServiceSession::ShowPortProblem(const QString& text) {
+    co_await m_view.Ask(ErrorMessage(text, QString::fromLatin1(kProgramTitle)));
+}
+
+void ServiceSession::DisableContrastControls() {
+    m_view.SetEnabled(Control::ReadContrastButton, false);
+    m_view.SetEnabled(Control::WriteContrastButton, false);
+    m_view.SetEnabled(Control::ContrastSlider, false);
+    m_view.SetEnabled(Control::ContrastText, false);
 }
 
 }  // namespace velmora

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <deque>
-#include <functional>
 
 #include "link/link.h"
 #include "session/block.h"
@@ -10,16 +9,30 @@
 
 namespace velmora {
 
+// Where the session stands; the start button's caption follows it.
+enum class SessionState {
+    Idle,      // "Init": the port is closed
+    Starting,  // "Stop": the phone is being brought into its service mode
+    Ready,     // "Exit": the service mode answers, the contrast can be edited
+};
+
 // The program's logic behind its window: the module state, the service session with the
 // phone, and the handlers of the window's events. The window forwards its events here and
 // holds no protocol of its own.
+//
+// One exchange at a time. A handler never waits: what the user asks for is carried out by
+// the session's one run of work, in the order asked, each item after the exchange before it
+// has ended. Edits of the contrast made meanwhile are merged into one live command of the
+// latest value; clicks on a button that starts an exchange, and on Exit, are carried out
+// once the exchange they came during is over.
 class ServiceSession : public QObject {
     Q_OBJECT
 
 public:
     ServiceSession(FormView& view, Link& link, QObject* parent = nullptr);
 
-    // Handlers of the window's events, called by the window when they happen.
+    // Handlers of the window's events, called by the window when they happen. None of them
+    // waits.
     void Form_Load();
     // Returns true when the close must be refused.
     bool Form_QueryUnload();
@@ -33,77 +46,63 @@ public:
     void ContrastText_LostFocus();
     void ContrastSlider_Scroll();
 
+    SessionState State() const { return m_state; }
+    // Work is in progress: an exchange, a pause or a box is awaited.
+    bool Busy() const { return m_running; }
+
     // Module state, readable by tests.
     std::int16_t PortNumber() const { return m_portNumber; }
     std::int16_t ContrastValue() const { return m_contrastValue; }
     const BlockRecord& CurrentBlock() const { return m_currentBlock; }
     const ByteString& BootImage() const { return m_bootImage; }
-    std::int16_t StopProcess() const { return m_stopProcess; }
-    std::int16_t ReadState() const { return m_link.ReadState; }
+    bool StopProcess() const { return m_stopProcess; }
+    bool Awaiting() const { return m_link.Awaiting(); }
+
+signals:
+    // The run of work has ended and nothing more is asked for.
+    void Settled();
 
 private:
-    // One exchange at a time. A handler that the window calls while a wait pumps events
-    // runs inside that wait; one that would start an exchange then keeps its work with
-    // Defer() instead, and the work is carried out, in order, once the outermost handler
-    // has finished. Every handler the window calls opens a HandlerScope.
-    class HandlerScope {
-    public:
-        explicit HandlerScope(ServiceSession& session);
-        ~HandlerScope();
-
-    private:
-        ServiceSession& m_session;
-    };
-    void Defer(std::function<void()> work);
-    // Defers work unless the same work, marked by pending, is kept already: clicks and
-    // edits repeated during one wait ask for it once.
-    void DeferOnce(bool& pending, std::function<void()> work);
-    void RunDeferred();
+    // What the user asked for, in the order asked; each kind at most once.
+    enum class Work { Init, ShowContrast, Read, Write, Exit };
+    void Ask(Work work);
+    QCoro::Task<> Run();
+    QCoro::Task<> Do(Work work);
+    // Takes a live command asked for meanwhile out of the queue and sends it now.
+    QCoro::Task<> ShowAskedContrast();
 
     // Session control: the runs behind the start button and their steps.
-    void InitRun();
+    QCoro::Task<> InitRun();
     void StopPress();
     void ExitRun();
     void ClosingSteps();
-    // True when the info check failed.
-    bool GetInfo();
-    // Asks for 115200 baud and reopens the port if the phone agrees; false when the port
-    // could not be reopened, and the start has ended.
-    bool ChangeSpeed();
+    void SetState(SessionState state);
     // The read handler's work; true when the read failed (the session has ended) or the
     // run must not go on.
-    bool ReadContrastRun();
-    // A Stop press that came meanwhile ends the start here; true when it did.
-    bool StopHonoured();
+    QCoro::Task<bool> ReadContrastRun();
+    QCoro::Task<> WriteContrastRun();
     // The line and the program's end, checked after every step that waited: true when
     // the run must not go on. A line that went away is reported once and ends the session.
-    bool Interrupted();
-    void EndLostSession();
+    QCoro::Task<bool> Interrupted();
+    QCoro::Task<> EndLostSession();
     void OnPortLost();
-    void ShowPortProblem(const QString& text);
+    QCoro::Task<> ShowPortProblem(const QString& text);
+    void DisableContrastControls();
 
     FormView& m_view;
     Link& m_link;
 
+    SessionState m_state = SessionState::Idle;
     std::int16_t m_portNumber = 1;
     std::int16_t m_contrastValue = 0;
-    std::int16_t m_stopProcess = kFalse;
+    bool m_stopProcess = false;
     BlockRecord m_currentBlock;
     ByteString m_bootImage;
     // The Init run opened the port and the closing steps have not yet closed it.
     bool m_portInUse = false;
-    // A click on "Read contrast" kept during a wait; further clicks ask for the same read.
-    bool m_readPending = false;
 
-    int m_handlerDepth = 0;
-    std::deque<std::function<void()>> m_deferred;
-
-    // Contrast editing. A live command or a write asked for while a wait pumps events is
-    // kept as one pending item, carried out once the outermost handler has finished.
-    void SendContrast();
-    void WriteContrastNow();
-    bool m_contrastPending = false;
-    bool m_writePending = false;
+    std::deque<Work> m_asked;
+    bool m_running = false;
 };
 
 }  // namespace velmora

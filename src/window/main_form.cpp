@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -9,9 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 
+#include "window/guidance_panel.h"
 #include "window/key_codes.h"
 #include "window/message_box.h"
 #include "window/port_chooser.h"
@@ -25,17 +29,23 @@ static void InitVelmoraResources() {
 
 namespace velmora {
 
-MainForm::MainForm(SerialControl& com, IntervalTimer& timer, QWidget* parent) : QWidget(parent) {
+MainForm::MainForm(QWidget* parent) : QWidget(parent) {
     InitVelmoraResources();
     BuildControls();
-    m_link = std::make_unique<Link>(com, timer);
-    m_session = std::make_unique<ServiceSession>(*this, *m_link);
-    WireEvents();
-    m_session->Form_Load();
 }
 
 MainForm::~MainForm() {
-    UnwireEvents();
+    if (m_session != nullptr) {
+        UnwireEvents();
+    }
+}
+
+void MainForm::Attach(ServiceSession& session) {
+    if (m_session != nullptr) {
+        UnwireEvents();
+    }
+    m_session = &session;
+    WireEvents();
 }
 
 void MainForm::WireEvents() {
@@ -54,16 +64,18 @@ void MainForm::WireEvents() {
     });
     connect(m_combo3, &QComboBox::activated, this, [this] { m_session->Combo3_Click(); });
     connect(m_combo3, &PortChooser::selectionMoved, this, [this] { m_session->Combo3_Click(); });
+    // Ctrl+Q is a request to close the window, as the close box's is.
+    connect(m_quitShortcut, &QShortcut::activated, this, &QWidget::close);
     m_contrastText->installEventFilter(this);
 }
 
 void MainForm::UnwireEvents() {
-    // The controls outlive the session by a moment as the window goes: nothing they do
+    // The controls may outlive the session by a moment as the program ends: nothing they do
     // then may reach it.
     m_contrastText->removeEventFilter(this);
-    for (QObject* control :
-         std::initializer_list<QObject*>{m_startButton, m_readContrastButton, m_writeContrastButton,
-                                         m_contrastText, m_contrastSlider, m_combo3}) {
+    for (QObject* control : std::initializer_list<QObject*>{
+             m_startButton, m_readContrastButton, m_writeContrastButton, m_contrastText,
+             m_contrastSlider, m_combo3, m_quitShortcut}) {
         disconnect(control, nullptr, this, nullptr);
     }
 }
@@ -88,6 +100,17 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The text box goes on to handle the key or the focus change itself.
     return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_painted) {
+        return;
+    }
+    m_painted = true;
+    // Asking the system for its serial ports takes longer than building and painting the
+    // whole window: the further ports join the chooser once the window is on the screen.
+    QTimer::singleShot(0, m_combo3, &PortChooser::refreshPorts);
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
@@ -133,6 +156,25 @@ QString MainForm::StatusText() const {
     return m_statusPanel->text();
 }
 
+void MainForm::SetGuidance(const QString& text) {
+    m_guidancePanel->setGuidance(text);
+}
+
+QString MainForm::Guidance() const {
+    return m_guidancePanel->guidance();
+}
+
+void MainForm::MarkContrastText(bool refused) {
+    // A red that reads well on the box's white, in every state of the window.
+    static const QColor kRefusedText(0xC0, 0x00, 0x00);
+    QPalette palette;  // empty: the box follows the window's palette again
+    if (refused) {
+        palette = m_contrastText->palette();
+        palette.setColor(QPalette::Text, kRefusedText);
+    }
+    m_contrastText->setPalette(palette);
+}
+
 QString MainForm::StartCaption() const {
     return m_startButton->text();
 }
@@ -143,6 +185,10 @@ void MainForm::SetStartCaption(const QString& caption) {
 
 void MainForm::SetEnabled(Control control, bool enabled) {
     Widget(control)->setEnabled(enabled);
+}
+
+void MainForm::SetFocus(Control control) {
+    Widget(control)->setFocus(Qt::OtherFocusReason);
 }
 
 bool MainForm::IsEnabled(Control control) const {
@@ -167,7 +213,7 @@ void MainForm::SetSliderValue(int value) {
 }
 
 QString MainForm::PortEntry(int position) const {
-    return m_combo3->itemText(position);
+    return m_combo3->entry(position);
 }
 
 int MainForm::SelectedPort() const {
@@ -176,24 +222,30 @@ int MainForm::SelectedPort() const {
 
 void MainForm::SelectPort(int position) {
     m_combo3->setCurrentIndex(position);
-    m_session->Combo3_Click();
+    if (m_session != nullptr) {
+        m_session->Combo3_Click();
+    }
 }
 
-Answer MainForm::ShowMessage(const Message& message) {
+QCoro::Task<Answer> MainForm::Ask(const Message& message) {
     if (m_answerer) {
-        return m_answerer(message);
+        co_return m_answerer(message);
     }
-    // The event loops have been told to stop: a box would close at once, unanswered.
+    // The program is ending: a box would close at once, unanswered.
     if (m_ended) {
-        return message.defaultButton;
+        co_return message.defaultButton;
     }
+    const Answer defaultAnswer = message.defaultButton;
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(message, this);
-    box->exec();
-    const Answer answer = AnswerFor(*box, message.defaultButton);
+    // The box is modal to the window, and its answer is awaited from the event loop: no
+    // event loop of its own runs meanwhile.
+    box->open();
+    co_await qCoro(box.get(), &QDialog::finished);
+    const Answer answer = AnswerFor(*box, defaultAnswer);
     // Without this the window stays inactive after the box, and the text box gets no more
     // focus events.
     activateWindow();
-    return answer;
+    co_return answer;
 }
 
 void MainForm::EndProgram() {
@@ -202,11 +254,7 @@ void MainForm::EndProgram() {
         m_endProgram();
         return;
     }
-    SerialControl& com = m_link->Com();
-    if (com.PortOpen()) {
-        com.PortOpen(false);
-    }
-    // Every event loop returns, the nested ones of a wait included.
+    // The port is closed as the program's parts go, after the event loop has returned.
     QCoreApplication::exit(0);
 }
 

@@ -4,9 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "link/interval_timer.h"
-#include "link/link.h"
-#include "link/serial_control.h"
 #include "session/form_view.h"
 #include "session/service_session.h"
 
@@ -14,11 +11,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QSlider;
 class QStatusBar;
 
 namespace velmora {
 
+class GuidancePanel;
 class PortChooser;
 
 // The program's one window. It lays out the controls, moves them as the session asks
@@ -27,13 +26,15 @@ class MainForm final : public QWidget, public FormView {
     Q_OBJECT
 
 public:
-    // Builds the controls, the link over com and timer, and the session, then runs the
-    // session's load handler: the window is ready to be shown.
-    MainForm(SerialControl& com, IntervalTimer& timer, QWidget* parent = nullptr);
+    // Builds the controls. The window is ready to be shown once a session is attached and
+    // its load handler has run.
+    explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
+    // Hands every event of the controls to session from now on.
+    void Attach(ServiceSession& session);
+
     ServiceSession& session() { return *m_session; }
-    Link& link() { return *m_link; }
     PortChooser& portChooser() { return *m_combo3; }
 
     // Adds a device to the port chooser (unless listed) and selects it, as a choice of the
@@ -50,13 +51,23 @@ public:
     // The program has been told to end.
     bool ended() const { return m_ended; }
 
+    QString StartCaption() const;
+
+    // The status bar's second panel: guidance in plain words beside the status text, such
+    // as "Switch the phone on now."; empty shows nothing.
+    void SetGuidance(const QString& text) override;
+    QString Guidance() const;
+
+    // Marks the contrast box's text as not taken (a red text colour), or takes the mark off.
+    void MarkContrastText(bool refused);
+
     // FormView
     void SetStatusText(const QString& text) override;
     QString StatusText() const override;
-    QString StartCaption() const override;
     void SetStartCaption(const QString& caption) override;
     void SetEnabled(Control control, bool enabled) override;
     bool IsEnabled(Control control) const override;
+    void SetFocus(Control control) override;
     QString ContrastText() const override;
     void SetContrastText(const QString& text) override;
     int SliderValue() const override;
@@ -64,12 +75,13 @@ public:
     QString PortEntry(int position) const override;
     int SelectedPort() const override;
     void SelectPort(int position) override;
-    Answer ShowMessage(const Message& message) override;
+    QCoro::Task<Answer> Ask(const Message& message) override;
     void EndProgram() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildControls();
@@ -91,14 +103,16 @@ private:
     QSlider* m_contrastSlider = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusPanel = nullptr;
+    GuidancePanel* m_guidancePanel = nullptr;
+    QShortcut* m_quitShortcut = nullptr;
 
-    std::unique_ptr<Link> m_link;
-    std::unique_ptr<ServiceSession> m_session;
+    ServiceSession* m_session = nullptr;
 
     MessageAnswerer m_answerer;
     std::function<void()> m_endProgram;
     bool m_settingSlider = false;  // the program moves the slider: no scroll event
     bool m_ended = false;
+    bool m_painted = false;  // the window has painted once: the system's ports are read
 };
 
 }  // namespace velmora

@@ -94,7 +94,7 @@ TEST_F(SessionOverPty, PhoneThatGoesAwayEndsTheReadySessionWithOneMessage) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.messages.isEmpty(); }, 3000));
     QTest::qWait(50);
     ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(view.messages[0].text.contains(QStringLiteral("was lost")))
+    EXPECT_TRUE(view.messages[0].text.contains(QStringLiteral("went away")))
         << view.messages[0].text.toStdString();
     EXPECT_EQ(view.StatusText(), QStringLiteral("Stopped."));
     EXPECT_EQ(view.StartCaption(), QStringLiteral("Init"));

@@ -34,17 +34,17 @@ void FakeView::SelectPort(int position) {
     }
 }
 
-Answer FakeView::ShowMessage(const Message& message) {
+QCoro::Task<Answer> FakeView::Ask(const Message& message) {
     messages << message;
     if (onMessage) {
         onMessage(message);
     }
     if (m_answers.empty()) {
-        return message.defaultButton;
+        co_return message.defaultButton;
     }
     const Answer a = m_answers.front();
     m_answers.pop_front();
-    return a;
+    co_return a;
 }
 
 void FakeView::Answers(std::initializer_list<Answer> answers) {

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "session/form_view.h"
 
@@ -18,10 +19,11 @@ public:
 
     void SetStatusText(const QString& text) override;
     QString StatusText() const override { return m_status; }
-    QString StartCaption() const override { return m_caption; }
+    QString StartCaption() const { return m_caption; }
     void SetStartCaption(const QString& caption) override { m_caption = caption; }
     void SetEnabled(Control control, bool enabled) override { m_enabled[control] = enabled; }
     bool IsEnabled(Control control) const override { return m_enabled.value(control); }
+    void SetFocus(Control control) override { m_focus = control; }
     QString ContrastText() const override { return m_text; }
     void SetContrastText(const QString& text) override;
     int SliderValue() const override { return m_slider; }
@@ -29,14 +31,15 @@ public:
     QString PortEntry(int position) const override { return ports.value(position); }
     int SelectedPort() const override { return m_selected; }
     void SelectPort(int position) override;
-    Answer ShowMessage(const Message& message) override;
+    // Answers at once, from the script.
+    QCoro::Task<Answer> Ask(const Message& message) override;
     void EndProgram() override { ++m_endProgramCalls; }
 
     // Raised after every change of the text, by the program or by Type().
     std::function<void()> onTextChanged;
     // Raised after SelectPort, as the chooser's click event.
     std::function<void()> onPortSelected;
-    // Called while a box is shown (inside ShowMessage), before its answer is returned.
+    // Called while a box is shown (inside Ask), before its answer is given.
     std::function<void(const Message&)> onMessage;
 
     // The user's edits: the text box gets the text, as if typed.
@@ -51,6 +54,8 @@ public:
     QStringList ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                          QStringLiteral("COM4")};
     int EndProgramCalls() const { return m_endProgramCalls; }
+    // The control the session last gave the keyboard focus to, if any.
+    std::optional<Control> Focus() const { return m_focus; }
 
 private:
     QString m_status;
@@ -59,6 +64,7 @@ private:
     int m_slider = 0;
     int m_selected = -1;
     int m_endProgramCalls = 0;
+    std::optional<Control> m_focus;
     QMap<Control, bool> m_enabled;
     std::deque<Answer> m_answers;
 };

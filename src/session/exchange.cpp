@@ -1,0 +1,96 @@
+#include "session/exchange.h"
+
+#include "session/messages.h"
+
+namespace velmora {
+
+namespace {
+
+void Write(Link& link, const RequestSpec& spec, const ByteString& frame) {
+    SerialControl& com = link.Com();
+    switch (spec.arming) {
+        case Arming::BeforeWrite:
+            link.Arm();
+            com.Output(frame);
+            return;
+        case Arming::AfterWrite:
+            com.Output(frame);
+            link.Arm();
+            return;
+        case Arming::AfterWriteInputLenFirst:
+            com.Output(frame);
+            com.InputLen(0);
+            com.RThreshold(1);
+            return;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<Heard> SendRequest(Link& link, const RequestSpec& spec, ByteString frame) {
+    if (link.Cut()) {
+        co_return Heard{link.Ending() ? WaitEnd::Ending : WaitEnd::LineLost, {}, false};
+    }
+    Write(link, spec, frame);
+    Heard heard = co_await link.AwaitReply(spec.waitMs, spec.minBytes);
+    // The phone says it is still writing: its real answer follows without a resend.
+    for (int busy = 0; spec.waitsWhileBusy && busy < kMaxBusyReplies && heard.Judgeable() &&
+                       heard.reply.Cmd == kBusyCmd;
+         ++busy) {
+        heard = co_await link.AwaitReply(spec.waitMs, spec.minBytes);
+    }
+    co_return heard;
+}
+
+QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestSpec& spec,
+                                       ByteString frame, ReplyCheck good, std::int16_t block,
+                                       ExchangeOptions options) {
+    Exchanged out;
+    int attempts = 0;
+    for (;;) {
+        if (options.halted && options.halted()) {
+            out.verdict = Verdict::Halted;
+            co_return out;
+        }
+        out.heard = co_await SendRequest(link, spec, frame);
+        if (!out.heard.Judgeable() || link.Cut()) {
+            out.verdict = Verdict::Cut;
+            co_return out;
+        }
+        ++attempts;
+        if (spec.endsOnEndOfRead && out.heard.reply.Cmd == kEndOfReadCmd) {
+            out.verdict = Verdict::EndOfRead;
+            co_return out;
+        }
+        const bool passed = good(out.heard);
+        link.NoteJudgement(spec.name, passed);
+        if (passed) {
+            out.verdict = Verdict::Good;
+            co_return out;
+        }
+        if (attempts < spec.tries) {
+            continue;
+        }
+        if (spec.verb == nullptr || !options.mayAsk) {
+            out.verdict = Verdict::Failed;
+            co_return out;
+        }
+        const Answer answer =
+            co_await ui.Ask(BlockErrorMessage(spec.errorNumber, QString::fromLatin1(spec.name),
+                                              QString::fromLatin1(spec.verb), block));
+        if (link.Cut()) {
+            out.verdict = Verdict::Cut;
+            co_return out;
+        }
+        // A box dismissed without a choice answers its default, Ignore.
+        out.answer = answer == Answer::Abort || answer == Answer::Retry ? answer : Answer::Ignore;
+        if (answer == Answer::Retry) {
+            attempts = 0;
+            continue;
+        }
+        out.verdict = *out.answer == Answer::Abort ? Verdict::Aborted : Verdict::Skipped;
+        co_return out;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "link/link.h"
+#include "link/requests.h"
+#include "session/session_ui.h"
+
+namespace velmora {
+
+// One send of a request and the wait for its answer, as the request's table row says: the
+// arming, the single write, the wait, and further waits while a write step answers "still
+// writing". Nothing is sent on a line that is cut.
+QCoro::Task<Heard> SendRequest(Link& link, const RequestSpec& spec, ByteString frame);
+
+// How a checked exchange ended.
+enum class Verdict {
+    Good,       // a reply passed the check
+    EndOfRead,  // the phone has nothing more to read: the read ends at once
+    Failed,     // every send failed and the request has no box, or none was to be shown
+    Skipped,    // the user chose Ignore (or dismissed the box)
+    Aborted,    // the user chose Abort
+    Halted,     // halted() said stop before a send
+    Cut,        // the line went away or the program is ending
+};
+
+struct Exchanged {
+    Verdict verdict = Verdict::Failed;
+    Heard heard;                   // the last answer
+    std::optional<Answer> answer;  // the user's answer, when the box was shown
+};
+
+// The checked exchange every request of the session goes through: sends the request until
+// good() passes its answer, spec.tries times in a row. Then, for a request whose failure
+// the user decides (and when mayAsk), the Abort, Retry, Ignore box for block number asks
+// what to do: Retry gives spec.tries more sends. halted, when given, is asked before every
+// send. A lost line or the end of the program ends it at once, with no box.
+struct ExchangeOptions {
+    bool mayAsk = true;
+    std::function<bool()> halted;
+};
+using ReplyCheck = std::function<bool(const Heard&)>;
+QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestSpec& spec,
+                                       ByteString frame, ReplyCheck good, std::int16_t block,
+                                       ExchangeOptions options = {});
+
+}  // namespace velmora

@@ -1,0 +1,121 @@
+#include "session/service_start.h"
+
+#include "link/requests.h"
+#include "session/boot.h"
+#include "session/exchange.h"
+
+namespace velmora {
+
+namespace {
+
+StartResult Ended(StartEnd end) {
+    StartResult r;
+    r.end = end;
+    return r;
+}
+
+StartEnd EndOfBoot(BootEnd end) {
+    switch (end) {
+        case BootEnd::Confirmed:
+            return StartEnd::Ready;
+        case BootEnd::Stopped:
+            return StartEnd::Stopped;
+        case BootEnd::NotConfirmed:
+            return StartEnd::NotConfirmed;
+        case BootEnd::LineLost:
+            return StartEnd::LineLost;
+        case BootEnd::Ending:
+            break;
+    }
+    return StartEnd::Ending;
+}
+
+StartEnd EndOfCut(Link& link) {
+    return link.Ending() ? StartEnd::Ending : StartEnd::LineLost;
+}
+
+}  // namespace
+
+QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteString& bootImage,
+                                      QString port, const bool& stopPressed) {
+    SerialControl& com = link.Com();
+    com.InputLen(0);
+    com.InBufferCount(0);
+    com.Settings(QString::fromLatin1(kBootSettings));
+    com.CommPort(port);
+    if (!com.PortOpen(true)) {
+        StartResult r = Ended(StartEnd::OpenFailed);
+        r.openError = com.OpenError();
+        co_return r;
+    }
+    ui.SetStatusText(QStringLiteral("Scanning..."));
+
+    const StartEnd boot = EndOfBoot(co_await SendServiceBoot(link, ui, bootImage, stopPressed));
+    if (boot != StartEnd::Ready) {
+        co_return Ended(boot);
+    }
+    // From here on the phone runs the loader.
+    const auto endedInService = [](StartEnd end) {
+        StartResult r = Ended(end);
+        r.loaderRunning = true;
+        return r;
+    };
+    // A Stop press during the wait for the confirmation.
+    if (stopPressed) {
+        co_return endedInService(StartEnd::Stopped);
+    }
+    com.InputLen(0);
+    ui.SetStatusText(QStringLiteral("Getting info..."));
+
+    // A Stop press is honoured before each info request.
+    ExchangeOptions infoOptions;
+    infoOptions.halted = [&stopPressed] { return stopPressed; };
+    const Exchanged info = co_await CheckedExchange(
+        link, ui, kInfoRequest, InfoQuery(),
+        [](const Heard& h) { return InfoReplyGood(h.reply, h.timedOut); }, 0, infoOptions);
+    switch (info.verdict) {
+        case Verdict::Good:
+            break;
+        case Verdict::Halted:
+            co_return endedInService(StartEnd::Stopped);
+        case Verdict::Cut:
+            co_return endedInService(EndOfCut(link));
+        default:
+            co_return endedInService(StartEnd::NoInfo);
+    }
+    StartResult out = endedInService(StartEnd::Ready);
+    out.infoReply = info.heard.reply.Data;
+    if (stopPressed) {
+        co_return endedInService(StartEnd::Stopped);
+    }
+
+    const Heard speed = co_await SendRequest(link, kSpeedRequest, SpeedQuery());
+    if (!speed.Judgeable() || link.Cut()) {
+        co_return endedInService(EndOfCut(link));
+    }
+    link.NoteJudgement(kSpeedRequest.name, SpeedReplyGood(speed.reply));
+    if (SpeedReplyGood(speed.reply)) {
+        // The phone switches at once: nothing may go out between its answer and the
+        // reopening.
+        com.PortOpen(false);
+        com.Settings(QString::fromLatin1(kFastSettings));
+        if (!com.PortOpen(true)) {
+            StartResult r = endedInService(StartEnd::OpenFailed);
+            r.openError = com.OpenError();
+            co_return r;
+        }
+        out.fast = true;
+    }
+    if (stopPressed) {
+        co_return endedInService(StartEnd::Stopped);
+    }
+    co_return out;
+}
+
+void SendQuit(Link& link) {
+    SerialControl& com = link.Com();
+    com.InputLen(0);
+    com.Output(QuitQuery());
+}
+
+}  // namespace velmora
