@@ -75,8 +75,8 @@ int CommandRun::Prepare() {
 
 void CommandRun::StartProbe() {
     const int waitMs = m_line.waitSeconds * kMsPerSecond;
+    // The session asks the user to switch the phone on; the prompt counts down to --wait.
     m_frontEnd.StartProbeClock(QDeadlineTimer(waitMs));
-    m_frontEnd.SetGuidance(QString::fromLatin1(kSwitchOnPrompt));
     m_waitTimer.start(waitMs);
     m_promptTimer.start();
 }

@@ -1,5 +1,7 @@
 #include "console/console_front_end.h"
 
+#include "session/guidance.h"
+
 namespace velmora {
 
 namespace {
@@ -23,7 +25,11 @@ QString GuidanceLine(const QString& guidance, qint64 msLeft) {
         return guidance;
     }
     const qint64 seconds = (msLeft + kMsPerSecond - 1) / kMsPerSecond;
-    return QStringLiteral("%1 (%2 s left)").arg(guidance).arg(seconds);
+    QString text = guidance;
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    return QStringLiteral("%1 (%2 s left)").arg(text).arg(seconds);
 }
 
 QString ProgressForStatus(const QString& statusText) {
@@ -66,7 +72,12 @@ void ConsoleFrontEnd::SetStatusText(const QString& text) {
 }
 
 void ConsoleFrontEnd::SetGuidance(const QString& text) {
-    m_guidance = text;
+    // At a bench there is no Init button: the hint names the start of the command instead.
+    m_guidance = text == QLatin1String(guidance::kNoAnswerHint)
+                     ? QStringLiteral(
+                           "The phone must be off when the command starts. Check the "
+                           "cable and the port.")
+                     : text;
     RepeatGuidance();
 }
 

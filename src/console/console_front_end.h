@@ -10,8 +10,6 @@
 
 namespace velmora {
 
-inline constexpr char kSwitchOnPrompt[] = "Switch the phone on now";
-
 // What the command line answers where the window would show a box: Retry as long as this
 // question has been retried fewer than `retries` times, then Abort. Never Ignore: a write
 // must not skip a chunk. OK boxes get OK.

@@ -1,8 +1,10 @@
 #include "session/service_start.h"
 
+#include "link/port_probe.h"
 #include "link/requests.h"
 #include "session/boot.h"
 #include "session/exchange.h"
+#include "session/guidance.h"
 
 namespace velmora {
 
@@ -49,6 +51,9 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         co_return r;
     }
     ui.SetStatusText(QStringLiteral("Scanning..."));
+    // The phone must be switched on now; a port with nothing behind it will never answer.
+    ui.SetGuidance(ReportedWithoutHardware(port) ? guidance::NoHardware(port, UsbSerialPorts())
+                                                 : QString::fromLatin1(guidance::kSwitchPhoneOn));
 
     const StartEnd boot = EndOfBoot(co_await SendServiceBoot(link, ui, bootImage, stopPressed));
     if (boot != StartEnd::Ready) {

@@ -110,6 +110,8 @@ void ServiceSession::ExitRun() {
 
 void ServiceSession::ClosingSteps() {
     m_view.SetStatusText(QStringLiteral("Stopped."));
+    m_view.SetGuidance({});
+    m_view.MarkContrastText(false);
     m_view.SetEnabled(Control::StartButton, true);
     m_view.SetEnabled(Control::Combo3, true);
     SetState(SessionState::Idle);

@@ -59,7 +59,7 @@ public:
     QString Guidance() const;
 
     // Marks the contrast box's text as not taken (a red text colour), or takes the mark off.
-    void MarkContrastText(bool refused);
+    void MarkContrastText(bool refused) override;
 
     // FormView
     void SetStatusText(const QString& text) override;

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include "console/console_front_end.h"
+#include "session/guidance.h"
 #include "session/messages.h"
 
 namespace velmora {
@@ -99,7 +100,7 @@ TEST_F(FrontEnd, StatusTextsBecomeProgressLinesAndStages) {
 TEST_F(FrontEnd, QuietSilencesProgressAndPromptsButNotProblems) {
     ConsoleFrontEnd ui = Make(true, 0);
     ui.SetStatusText(QStringLiteral("Scanning..."));
-    ui.SetGuidance(QString::fromLatin1(kSwitchOnPrompt));
+    ui.SetGuidance(QString::fromLatin1(guidance::kSwitchPhoneOn));
     ui.Progress(QStringLiteral("block read"));
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(ui.AnswerMessage(WriteChunkError()), Answer::Abort);
@@ -110,21 +111,21 @@ TEST_F(FrontEnd, QuietSilencesProgressAndPromptsButNotProblems) {
 
 TEST_F(FrontEnd, PromptCountsDownToTheProbesDeadline) {
     ConsoleFrontEnd ui = Make(false, 2);
-    ui.SetGuidance(QString::fromLatin1(kSwitchOnPrompt));
+    ui.SetGuidance(QString::fromLatin1(guidance::kSwitchPhoneOn));
     ui.StartProbeClock(QDeadlineTimer(60 * 1000));
     ui.RepeatGuidance();
     ui.SetGuidance({});
     ui.RepeatGuidance();  // cleared: nothing more
-    EXPECT_EQ(lines, QStringList({"velmora: Switch the phone on now",
+    EXPECT_EQ(lines, QStringList({"velmora: Switch the phone on now.",
                                   "velmora: Switch the phone on now (60 s left)"}));
 }
 
 TEST(GuidanceLine, RoundsTheTimeLeftUp) {
-    const QString g = QString::fromLatin1(kSwitchOnPrompt);
+    const QString g = QString::fromLatin1(guidance::kSwitchPhoneOn);
     EXPECT_EQ(GuidanceLine(g, 60000), QStringLiteral("Switch the phone on now (60 s left)"));
     EXPECT_EQ(GuidanceLine(g, 59001), QStringLiteral("Switch the phone on now (60 s left)"));
     EXPECT_EQ(GuidanceLine(g, 1), QStringLiteral("Switch the phone on now (1 s left)"));
-    EXPECT_EQ(GuidanceLine(g, 0), g);
+    EXPECT_EQ(GuidanceLine(g, 0), QStringLiteral("Switch the phone on now."));
 }
 
 TEST_F(FrontEnd, EndOfTheProgramIsRecordedNotCarriedOut) {
