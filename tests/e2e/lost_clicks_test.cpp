@@ -224,6 +224,12 @@ std::vector<DueFrame> DueAfterTheClick(Button button) {
                                QStringLiteral("the write's chunk at %1").arg(offset)});
             }
             due.push_back({WriteCommit(), QStringLiteral("the write's commit")});
+            // The block is read back, so the window can say it was stored and checked.
+            due.push_back({BlockInfoRequest(), QStringLiteral("the read-back's block info")});
+            for (int offset = 0; offset < kBlockSize; offset += kReadChunk) {
+                due.push_back({BlockDataRequest(offset, std::min(kReadChunk, kBlockSize - offset)),
+                               QStringLiteral("the read-back of the chunk at %1").arg(offset)});
+            }
             break;
         }
         case Button::Exit:
@@ -270,9 +276,9 @@ TEST_P(ClickAfterTheBoxWasEmptied, SendsTheZeroAndThenDoesTheButtonsWork) {
         << ", these were due:" << qPrintable(dueText);
 
     if (arrived && button.button == Button::Write) {
-        const std::size_t commit = after + due.size() - 1;
+        const std::size_t commit = after + due.size() - 1;  // the read-back's last chunk
         EXPECT_TRUE(
-            m_run.WaitForTrace(QStringLiteral("the answer to the commit"), kExchangeMs,
+            m_run.WaitForTrace(QStringLiteral("the answer to the read-back"), kExchangeMs,
                                [&] { return PhoneAnswered(m_run.Trace(), m_run.Sent(), commit); }))
             << qPrintable(m_run.Error());
         const std::optional<PhoneBlock> saved = m_run.StopPhoneAndReadStore();
