@@ -3,10 +3,12 @@
 #include <QLocale>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "link/requests.h"
 #include "phone_line.h"
 #include "session/service_session.h"
+#include "support/case_name.h"
 
 namespace velmora::test {
 namespace {
@@ -94,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"63.5", std::nullopt}, TextCase{"64", std::nullopt},
                       TextCase{"-1", std::nullopt}, TextCase{"-0.3", std::nullopt},
                       TextCase{"&H40", std::nullopt}, TextCase{"1e400", std::nullopt},
-                      TextCase{"-1e400", std::nullopt}));
+                      TextCase{"-1e400", std::nullopt}),
+    [](const auto& info) {
+        const std::optional<int>& sent = info.param.accepted;
+        return TypedName(info.param.text) +
+               (sent ? "_Sends" + std::to_string(*sent) : std::string("_Refused"));
+    });
 
 TEST_F(Editing, ADisabledBoxSendsNothing) {
     Type("20");
@@ -171,7 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"62.5", kUp, true, "63,5", 63},
                       KeyCase{"12.5", kUp, false, "13.5", 14}, KeyCase{"", kUp, false, "1", 1},
                       KeyCase{"abc", kDown, false, "abc", {}}, KeyCase{"5", 65, false, "5", {}},
-                      KeyCase{"1e400", kDown, false, "1e400", {}}));
+                      KeyCase{"1e400", kDown, false, "1e400", {}}),
+    [](const auto& info) {
+        const int key = info.param.key;
+        const std::string keyName = key == kUp     ? "Up"
+                                    : key == kDown ? "Down"
+                                                   : "Key" + std::to_string(key);
+        return TypedName(info.param.start) + "_" + keyName +
+               (info.param.comma ? "_CommaLocale" : "");
+    });
 
 struct SliderCase {
     const char* text;
@@ -202,7 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SliderCase{"20", 30, "30", 30}, SliderCase{"", 30, "", {}},
                       SliderCase{"   ", 30, "   ", {}}, SliderCase{"7.0", 7, "7.0", {}},
                       SliderCase{"abc", 0, "abc", {}}, SliderCase{"abc", 5, "5", 5},
-                      SliderCase{"1e400", 9, "9", 9}, SliderCase{"\t", 3, "3", 3}));
+                      SliderCase{"1e400", 9, "9", 9}, SliderCase{"\t", 3, "3", 3}),
+    [](const auto& info) {
+        return TypedName(info.param.text) + "_SliderAt" + std::to_string(info.param.slider);
+    });
 
 TEST_F(Editing, AnEmptiedBoxGetsZeroWhenFocusLeaves) {
     const struct {

@@ -5,6 +5,7 @@
 #include "link/frame.h"
 #include "link/requests.h"
 #include "session_fixture.h"
+#include "support/case_name.h"
 
 namespace velmora::test {
 namespace {
@@ -297,7 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
         DialogTextCase{0, "block-info", "Error №5 (BlockInfoQuery) while reading block № 0..."},
         DialogTextCase{-3, "chunk", "Error №6 (BlockDataQuery) while reading block №-3..."},
         DialogTextCase{-32768, "block-info",
-                       "Error №5 (BlockInfoQuery) while reading block №-32768..."}));
+                       "Error №5 (BlockInfoQuery) while reading block №-32768..."}),
+    [](const auto& info) {
+        return "Block" + TypedName(std::to_string(info.param.number)) + "_" +
+               WordsName(info.param.kind);
+    });
 
 struct ContrastCase {
     std::uint8_t first;
@@ -317,11 +322,11 @@ TEST_P(FirstByte, IsTheContrastWhenItIsAtMostSixtyThree) {
     EXPECT_EQ(block.Number, GetParam().outcome == kOutcomeDone ? 5007 : 1234);
 }
 
-INSTANTIATE_TEST_SUITE_P(Read, FirstByte,
-                         ::testing::Values(ContrastCase{0, 0, kOutcomeDone},
-                                           ContrastCase{63, 63, kOutcomeDone},
-                                           ContrastCase{64, 0, kOutcomeAbort},
-                                           ContrastCase{255, 0, kOutcomeAbort}));
+INSTANTIATE_TEST_SUITE_P(
+    Read, FirstByte,
+    ::testing::Values(ContrastCase{0, 0, kOutcomeDone}, ContrastCase{63, 63, kOutcomeDone},
+                      ContrastCase{64, 0, kOutcomeAbort}, ContrastCase{255, 0, kOutcomeAbort}),
+    [](const auto& info) { return "Byte" + std::to_string(info.param.first); });
 
 TEST_F(BlockRead, LostLineEndsTheReadAtOnceWithoutADialog) {
     phone.afterWrite = [this](const ByteString& w) {

@@ -3,6 +3,7 @@
 #include "session/boot.h"
 #include "session/boot_image.h"
 #include "session_fixture.h"
+#include "support/case_name.h"
 
 namespace velmora::test {
 namespace {
@@ -121,7 +122,12 @@ TEST_P(MissingConfirmation, ShowsErrorTwoAndEndsTheProgram) {
     EXPECT_EQ(Writes().last(), QStringLiteral("check FE"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boot, MissingConfirmation, ::testing::Values("68", "", "5A A5", "A4"));
+INSTANTIATE_TEST_SUITE_P(Boot, MissingConfirmation, ::testing::Values("68", "", "5A A5", "A4"),
+                         [](const auto& info) {
+                             const std::string_view reply = info.param;
+                             return reply.empty() ? std::string("NoReply")
+                                                  : "Reply_" + WordsName(reply);
+                         });
 
 // The same failure inside a whole Init run: nothing follows the box, not even the
 // closing steps.
