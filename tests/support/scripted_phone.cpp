@@ -88,6 +88,11 @@ void ScriptedPhone::SwitchOn() {
     m_pending.clear();
 }
 
+void ScriptedPhone::InServiceMode() {
+    m_stage = Stage::Loader;
+    m_pending.clear();
+}
+
 QList<Heard> ScriptedPhone::Of(Req req) const {
     QList<Heard> out;
     for (const Heard& h : m_heard) {

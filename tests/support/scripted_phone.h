@@ -102,6 +102,8 @@ public:
     void AnswerAsUsual();
     // The user switches the phone off and on: its boot ROM listens again.
     void SwitchOn();
+    // The phone runs its loader already, as after a confirmed upload.
+    void InServiceMode();
 
     // Called with every request after the phone has answered it: the test acts from here
     // "during the wait that follows".
