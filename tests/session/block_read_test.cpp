@@ -15,8 +15,7 @@ constexpr std::uint8_t kDataOp = 0x14;
 class BlockRead : public ::testing::Test, protected PhoneLine {
 protected:
     BlockRead() {
-        Open();
-        phone.InServiceMode();
+        OpenInServiceMode();
         phone.ContrastBlock() = StoredBlock{ContrastBlockOf(45, 32), 0x5A};
     }
 

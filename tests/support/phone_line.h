@@ -35,6 +35,12 @@ struct PhoneLine {
         com.ClearLog();
     }
 
+    // Opens the port at the fast speed to a phone that runs its loader.
+    void OpenInServiceMode() {
+        Open();
+        phone.InServiceMode();
+    }
+
     // What happened on the port, one line each: "open COM1 57600,n,8,1", "close", and each
     // write named as the phone took it ("probe", "info", "chunk 0 30", ...).
     QStringList Trace() const {
