@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"FortyFiveBytes", Block45(), WholeWrite()},
         ChunkCase{"FortyBytes", Block40(),
                   Frames({"14 07 13 11 8F 13 28 00 00 A5", kChunk0, kChunk20, kCommit5007})},
-        ChunkCase{"Empty", BlockRecord{},
-                  Frames({"14 07 13 11 8F 13 00 00 00 8D", "14 06 12 12 8F 13 00 00 8E",
-                          kCommit5007})},
+        ChunkCase{
+            "Empty", BlockRecord{},
+            Frames({"14 07 13 11 8F 13 00 00 00 8D", "14 06 12 12 8F 13 00 00 8E", kCommit5007})},
         ChunkCase{"Below5000", BlockRecord{1234, Hex("AA BB CC"), 7},
                   Frames({"14 07 13 01 D2 04 03 00 07 D3", "14 09 1D 02 D2 04 00 00 AA BB CC 09",
                           "14 04 10 03 D2 04 D5"})}),
@@ -150,23 +150,63 @@ TEST_P(StillWriting, IsWaitedOutWithinItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, StillWriting,
-    ::testing::Values(
-        BusyCase{"ThenTheEchoToTheAnnouncement", Req::WriteInfo, false, BusyTimes(1, 0x11),
-                 Answer::Abort, kOutcomeDone, WholeWrite(), {}, 0},
-        BusyCase{"ThenTheEchoToAChunk", Req::WriteData, false, BusyTimes(1, 0x12), Answer::Abort,
-                 kOutcomeDone, WholeWrite(), {}, 0},
-        BusyCase{"TwelveTimesThenTheEcho", Req::WriteInfo, false, BusyTimes(12, 0x11),
-                 Answer::Abort, kOutcomeDone, WholeWrite(), {}, 0},
-        // Each send waits once more after its "still writing", five seconds in vain; only
-        // after five sends is the user asked.
-        BusyCase{"ThenSilenceTakesNoAttempt", Req::WriteInfo, true, BusyTimes(1), Answer::Abort,
-                 kOutcomeAbort, Repeat(kAnnounce45, 5), {15}, 5 * 5000},
-        // Thirteen in a row end the send without a further wait.
-        BusyCase{"ForEverEndsEachSendAfterTwelveMore", Req::WriteData, true, BusyTimes(13),
-                 Answer::Ignore, kOutcomeSkip,
-                 Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007}), {16}, 0},
-        BusyCase{"ToTheCommitIsAFailedSend", Req::WriteOk, false, BusyTimes(1), Answer::Abort,
-                 kOutcomeDone, WholeWrite() + Frames({kCommit5007}), {}, 0}),
+    ::testing::Values(BusyCase{"ThenTheEchoToTheAnnouncement",
+                               Req::WriteInfo,
+                               false,
+                               BusyTimes(1, 0x11),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite(),
+                               {},
+                               0},
+                      BusyCase{"ThenTheEchoToAChunk",
+                               Req::WriteData,
+                               false,
+                               BusyTimes(1, 0x12),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite(),
+                               {},
+                               0},
+                      BusyCase{"TwelveTimesThenTheEcho",
+                               Req::WriteInfo,
+                               false,
+                               BusyTimes(12, 0x11),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite(),
+                               {},
+                               0},
+                      // Each send waits once more after its "still writing", five seconds in vain;
+                      // only after five sends is the user asked.
+                      BusyCase{"ThenSilenceTakesNoAttempt",
+                               Req::WriteInfo,
+                               true,
+                               BusyTimes(1),
+                               Answer::Abort,
+                               kOutcomeAbort,
+                               Repeat(kAnnounce45, 5),
+                               {15},
+                               5 * 5000},
+                      // Thirteen in a row end the send without a further wait.
+                      BusyCase{"ForEverEndsEachSendAfterTwelveMore",
+                               Req::WriteData,
+                               true,
+                               BusyTimes(13),
+                               Answer::Ignore,
+                               kOutcomeSkip,
+                               Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007}),
+                               {16},
+                               0},
+                      BusyCase{"ToTheCommitIsAFailedSend",
+                               Req::WriteOk,
+                               false,
+                               BusyTimes(1),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite() + Frames({kCommit5007}),
+                               {},
+                               0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DialogCase {
@@ -198,12 +238,12 @@ TEST_P(WriteDialogs, NameTheStepAndTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, WriteDialogs,
-    ::testing::Values(
-        DialogCase{"Announcement", Req::WriteInfo,
-                   "Error №15 (WBlockInfoQuery) while writing block № 5007..."},
-        DialogCase{"Chunk", Req::WriteData,
-                   "Error №16 (WBlockDataQuery) while writing block № 5007..."},
-        DialogCase{"Commit", Req::WriteOk, "Error №17 (WBlockOKQuery) while writing block № 5007..."}),
+    ::testing::Values(DialogCase{"Announcement", Req::WriteInfo,
+                                 "Error №15 (WBlockInfoQuery) while writing block № 5007..."},
+                      DialogCase{"Chunk", Req::WriteData,
+                                 "Error №16 (WBlockDataQuery) while writing block № 5007..."},
+                      DialogCase{"Commit", Req::WriteOk,
+                                 "Error №17 (WBlockOKQuery) while writing block № 5007..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A step the phone leaves unanswered: the first `times` requests of its kind, or all
@@ -345,19 +385,18 @@ TEST_P(CommitAnswers, AreJudgedByEveryTest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CommitAnswers,
-    ::testing::Values(
-        CommitCase{"Echo", "14 04 10 13 8F 13 8F", true},
-        // Four bytes that make a good header and echo the code pass: the trailer test then
-        // covers every byte. Three never pass.
-        CommitCase{"FourBytesOfTheEcho", "14 02 16 13", true},
-        CommitCase{"ThreeBytes", "14 02 16", false},
-        CommitCase{"FourBytesOtherCode", "14 02 16 12", false},
-        // A wrong check byte that the wait noticed fails the answer even where the bytes
-        // would pass every other test.
-        CommitCase{"BadCheckByte", "14 03 04 13 00", false},
-        // A whole answer fails on its trailer alone, or on its kind alone.
-        CommitCase{"WrongTrailer", "14 04 10 13 8F 13 00", false},
-        CommitCase{"WrongKind", "15 04 11 13 8F 13 8F", false}),
+    ::testing::Values(CommitCase{"Echo", "14 04 10 13 8F 13 8F", true},
+                      // Four bytes that make a good header and echo the code pass: the trailer test
+                      // then covers every byte. Three never pass.
+                      CommitCase{"FourBytesOfTheEcho", "14 02 16 13", true},
+                      CommitCase{"ThreeBytes", "14 02 16", false},
+                      CommitCase{"FourBytesOtherCode", "14 02 16 12", false},
+                      // A wrong check byte that the wait noticed fails the answer even where the
+                      // bytes would pass every other test.
+                      CommitCase{"BadCheckByte", "14 03 04 13 00", false},
+                      // A whole answer fails on its trailer alone, or on its kind alone.
+                      CommitCase{"WrongTrailer", "14 04 10 13 8F 13 00", false},
+                      CommitCase{"WrongKind", "15 04 11 13 8F 13 8F", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WriteCut : public BlockWrite, public ::testing::WithParamInterface<bool> {};
@@ -383,10 +422,9 @@ TEST_P(WriteCut, StopsAtOnce) {
     EXPECT_FALSE(link.Awaiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, WriteCut, ::testing::Values(true, false),
-                         [](const auto& info) {
-                             return std::string(info.param ? "LineLost" : "ProgramEnding");
-                         });
+INSTANTIATE_TEST_SUITE_P(Steps, WriteCut, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "LineLost" : "ProgramEnding");
+});
 
 TEST_F(BlockWrite, WriteContrastWritesACopyWithTheNewFirstByte) {
     const BlockRecord read = Block45();

@@ -67,7 +67,11 @@ std::string TextName(const char* text) {
         if (std::isalnum(static_cast<unsigned char>(c))) {
             out += c;
         } else {
-            out += c == '.' ? "Point" : c == '-' ? "Minus" : c == ',' ? "Comma" : c == '&' ? "Amp" : "Blank";
+            out += c == '.'   ? "Point"
+                   : c == '-' ? "Minus"
+                   : c == ',' ? "Comma"
+                   : c == '&' ? "Amp"
+                              : "Blank";
         }
     }
     return out.empty() ? "Empty" : out;
@@ -217,17 +221,16 @@ TEST_P(EditingSlider, MovingTheSliderRewritesAFilledBox) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slider, EditingSlider,
-    ::testing::Values(SliderCase{"Filled", "20", 30, "30", 30},
-                      SliderCase{"Empty", "", 30, "", {}},
-                      SliderCase{"Blanks", "   ", 30, "   ", {}},
-                      SliderCase{"SameValue", "7.0", 7, "7.0", {}},
-                      SliderCase{"TextOfValueZeroAtZero", "abc", 0, "abc", {}},
-                      SliderCase{"TextOfValueZeroElsewhere", "abc", 5, "5", 5},
-                      SliderCase{"TooLarge", "1e400", 9, "9", 9},
-                      SliderCase{"Tab", "\t", 3, "3", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slider, EditingSlider,
+                         ::testing::Values(SliderCase{"Filled", "20", 30, "30", 30},
+                                           SliderCase{"Empty", "", 30, "", {}},
+                                           SliderCase{"Blanks", "   ", 30, "   ", {}},
+                                           SliderCase{"SameValue", "7.0", 7, "7.0", {}},
+                                           SliderCase{"TextOfValueZeroAtZero", "abc", 0, "abc", {}},
+                                           SliderCase{"TextOfValueZeroElsewhere", "abc", 5, "5", 5},
+                                           SliderCase{"TooLarge", "1e400", 9, "9", 9},
+                                           SliderCase{"Tab", "\t", 3, "3", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FocusLossCase {
     const char* name;
@@ -314,9 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClickCase{"Write", Control::WriteContrastButton,
                                 Strings({"contrast 0", "write-info 5007 22", "write-data 0 20",
                                          "write-data 20 2", "write-ok 5007"})},
-                      ClickCase{"Read", Control::ReadContrastButton,
-                                Strings({"contrast 0", "block-info 5007", "chunk 0 22",
-                                         "contrast 32"})},
+                      ClickCase{
+                          "Read", Control::ReadContrastButton,
+                          Strings({"contrast 0", "block-info 5007", "chunk 0 22", "contrast 32"})},
                       ClickCase{"Exit", Control::StartButton, Strings({"contrast 0", "quit"})}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -239,13 +239,12 @@ TEST_P(Dialogs, AnswerDecidesWhatTheReadDoesNext) {
 
 INSTANTIATE_TEST_SUITE_P(
     Read, Dialogs,
-    ::testing::Values(
-        DialogCase{"InfoRetry", Req::BlockInfo, Answer::Retry, 10, kOutcomeDone, 2},
-        DialogCase{"InfoIgnore", Req::BlockInfo, Answer::Ignore, 5, kOutcomeDone, 1},
-        DialogCase{"InfoAbort", Req::BlockInfo, Answer::Abort, 5, kOutcomeAbort, 1},
-        DialogCase{"ChunkRetry", Req::BlockData, Answer::Retry, 10, kOutcomeDone, 2},
-        DialogCase{"ChunkIgnore", Req::BlockData, Answer::Ignore, 5, kOutcomeDone, 1},
-        DialogCase{"ChunkAbort", Req::BlockData, Answer::Abort, 5, kOutcomeAbort, 1}),
+    ::testing::Values(DialogCase{"InfoRetry", Req::BlockInfo, Answer::Retry, 10, kOutcomeDone, 2},
+                      DialogCase{"InfoIgnore", Req::BlockInfo, Answer::Ignore, 5, kOutcomeDone, 1},
+                      DialogCase{"InfoAbort", Req::BlockInfo, Answer::Abort, 5, kOutcomeAbort, 1},
+                      DialogCase{"ChunkRetry", Req::BlockData, Answer::Retry, 10, kOutcomeDone, 2},
+                      DialogCase{"ChunkIgnore", Req::BlockData, Answer::Ignore, 5, kOutcomeDone, 1},
+                      DialogCase{"ChunkAbort", Req::BlockData, Answer::Abort, 5, kOutcomeAbort, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockRead, RetryResendsTheSameChunkAndGoesOnWhenItComes) {
@@ -286,17 +285,16 @@ TEST_P(DialogTexts, NameTheRequestAndTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Read, DialogTexts,
-    ::testing::Values(
-        DialogTextCase{"Info5007", 5007, Req::BlockInfo,
-                       "Error №5 (BlockInfoQuery) while reading block № 5007..."},
-        DialogTextCase{"Chunk5007", 5007, Req::BlockData,
-                       "Error №6 (BlockDataQuery) while reading block № 5007..."},
-        DialogTextCase{"Info0", 0, Req::BlockInfo,
-                       "Error №5 (BlockInfoQuery) while reading block № 0..."},
-        DialogTextCase{"ChunkMinus3", -3, Req::BlockData,
-                       "Error №6 (BlockDataQuery) while reading block №-3..."},
-        DialogTextCase{"InfoMinus32768", -32768, Req::BlockInfo,
-                       "Error №5 (BlockInfoQuery) while reading block №-32768..."}),
+    ::testing::Values(DialogTextCase{"Info5007", 5007, Req::BlockInfo,
+                                     "Error №5 (BlockInfoQuery) while reading block № 5007..."},
+                      DialogTextCase{"Chunk5007", 5007, Req::BlockData,
+                                     "Error №6 (BlockDataQuery) while reading block № 5007..."},
+                      DialogTextCase{"Info0", 0, Req::BlockInfo,
+                                     "Error №5 (BlockInfoQuery) while reading block № 0..."},
+                      DialogTextCase{"ChunkMinus3", -3, Req::BlockData,
+                                     "Error №6 (BlockDataQuery) while reading block №-3..."},
+                      DialogTextCase{"InfoMinus32768", -32768, Req::BlockInfo,
+                                     "Error №5 (BlockInfoQuery) while reading block №-32768..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ContrastCase {

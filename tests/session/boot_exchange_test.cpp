@@ -157,8 +157,7 @@ TEST_F(SessionTest, StopPressDuringTheProbeEndsInTheClosingSteps) {
     EXPECT_EQ(stopFlag, true);
     EXPECT_EQ(buttonEnabled, false);
     ExpectStopped();
-    EXPECT_EQ(Trace(),
-              Strings({"open COM1 57600,n,8,1", "probe", "probe", "close"}));
+    EXPECT_EQ(Trace(), Strings({"open COM1 57600,n,8,1", "probe", "probe", "close"}));
     EXPECT_EQ(view.statusHistory, Strings({"Ready", "Scanning...", "Stopped."}));
     EXPECT_TRUE(view.messages.isEmpty());
 }
@@ -171,8 +170,8 @@ TEST_F(SessionTest, StopPressDuringTheConfirmationEndsBeforeTheInfoCheck) {
     };
     Init();
     ExpectStopped();
-    EXPECT_EQ(Trace(), Strings({"open COM1 57600,n,8,1", "probe", "upload 105", "check FE",
-                                "close"}));
+    EXPECT_EQ(Trace(),
+              Strings({"open COM1 57600,n,8,1", "probe", "upload 105", "check FE", "close"}));
 }
 
 }  // namespace

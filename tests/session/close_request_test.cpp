@@ -71,8 +71,7 @@ TEST_F(CloseRequest, DuringAStartingReplyWaitIsRefusedAndTheRunGoesOn) {
 }
 
 // A close request in the wait of a live command, a read or a write.
-class CloseInAReadyWait : public CloseRequest,
-                          public ::testing::WithParamInterface<const char*> {};
+class CloseInAReadyWait : public CloseRequest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CloseInAReadyWait, IsRefusedAndTheExchangeGoesOn) {
     ReachReady();

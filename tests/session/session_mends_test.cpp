@@ -156,8 +156,8 @@ TEST_F(DeferredClicks, ExitClickDuringAReadExitsAfterIt) {
     });
     ClickRead();
     EXPECT_EQ(captionThen, QStringLiteral("Exit")) << "not carried out inside the wait";
-    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 0 30", "chunk 30 15",
-                                "quit"}));
+    EXPECT_EQ(Names(),
+              Strings({"block-info 5007", "chunk 0 30", "chunk 0 30", "chunk 30 15", "quit"}));
     EXPECT_EQ(Trace().value(Trace().size() - 1), QStringLiteral("close"));
     ExpectStopped();
     EXPECT_EQ(view.ContrastText(), QString());
@@ -191,9 +191,7 @@ TEST_P(FocusAfterTheSession, IsOnTheStartButton) {
     switch (GetParam().ending) {
         case Ending::StopPress:
             phone.Always(Req::Probe, {});
-            phone.onHeard = [this](const Heard&) {
-                Post([this] { session.StartButton_Click(); });
-            };
+            phone.onHeard = [this](const Heard&) { Post([this] { session.StartButton_Click(); }); };
             break;
         case Ending::ExitClick:
             ReachReady();

@@ -35,9 +35,9 @@ TEST_F(SessionTest, ChosenPortIsOpenedByTheNextInit) {
 // value read, then Exit.
 TEST_F(SessionTest, WholeSessionFromInitToExit) {
     Init();
-    EXPECT_EQ(Trace(), Strings({"open COM1 57600,n,8,1", "probe", "upload 105", "check FE",
-                                "info", "speed", "close", "open COM1 115200,n,8,1",
-                                "block-info 5007", "chunk 0 30", "chunk 30 15", "contrast 32"}));
+    EXPECT_EQ(Trace(), Strings({"open COM1 57600,n,8,1", "probe", "upload 105", "check FE", "info",
+                                "speed", "close", "open COM1 115200,n,8,1", "block-info 5007",
+                                "chunk 0 30", "chunk 30 15", "contrast 32"}));
     ASSERT_EQ(com.Writes().size(), 9);
     EXPECT_EQ(com.Writes()[3], Hex("02 01 03 14"));
     EXPECT_EQ(com.Writes()[4], Hex("01 0A 0B C0 31 31 35 32 30 30 0D D2 2B"));
@@ -51,8 +51,8 @@ TEST_F(SessionTest, WholeSessionFromInitToExit) {
     for (const Heard& h : phone.Log()) {
         bauds << h.baud;
     }
-    EXPECT_EQ(bauds, (QList<int>{57600, 57600, 57600, 57600, 57600, 115200, 115200, 115200,
-                                 115200}));
+    EXPECT_EQ(bauds,
+              (QList<int>{57600, 57600, 57600, 57600, 57600, 115200, 115200, 115200, 115200}));
     // An answered request costs no wait: from the check byte to the live command, only
     // the pause for the confirmation passes.
     EXPECT_EQ(phone.Log().value(8).atMs - phone.Log().value(2).atMs, 100);
@@ -133,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"Silent", {}, 2, 1000},
         // Five bytes are in when the timer fires: the wait goes on until the frame
         // completes, and the late reply counts as failed.
-        InfoCase{"CompletedAfterTheTimerFired", {Hex("02 03 01 14 00"), Late(Hex("AA"))}, 2,
-                 1000}),
+        InfoCase{"CompletedAfterTheTimerFired", {Hex("02 03 01 14 00"), Late(Hex("AA"))}, 2, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SpeedCase {
@@ -170,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     Session, SpeedReplies,
     ::testing::Values(
         SpeedCase{"Expected", {Hex("01 0A 0B CC 31 31 35 32 30 30 0D D2 2B")}, true},
-        SpeedCase{"LongerWithTheRightTail", {Hex("01 0B 0A CC CC 31 31 35 32 30 30 0D D2 2B")},
-                  true},
+        SpeedCase{
+            "LongerWithTheRightTail", {Hex("01 0B 0A CC CC 31 31 35 32 30 30 0D D2 2B")}, true},
         SpeedCase{"RightTailOtherKind", {Hex("02 0A 08 CC 31 31 35 32 30 30 0D D2 2B")}, false},
         // Length 0 never completes: the wrong check byte ends the wait with Status 2.
         SpeedCase{"BadCheckByte", {Hex("01 00 00 CC 31 31 35 32 30 30 0D D2 2B")}, false},

@@ -43,6 +43,14 @@ bool OpFitsBlock(std::uint8_t op, std::int16_t block) {
     return (op >= 0x10) == (block >= kHighBlocks);
 }
 
+Heard Named(Req req, const QByteArray& bytes, const QString& name) {
+    Heard h;
+    h.req = req;
+    h.bytes = bytes;
+    h.name = name;
+    return h;
+}
+
 }  // namespace
 
 ScriptedPhone::ScriptedPhone(FakeCom& com, ManualTimer& timer) : m_com(&com), m_timer(&timer) {
@@ -59,7 +67,8 @@ ScriptedPhone::ScriptedPhone(FakeCom& com, ManualTimer& timer) : m_com(&com), m_
 ScriptedPhone::ScriptedPhone(PtyPeer& peer) : m_peer(&peer) {
     ContrastBlock();
     m_clock.start();
-    connect(m_peer, &PtyPeer::BytesReceived, this, [this](const QByteArray& bytes) { Take(bytes); });
+    connect(m_peer, &PtyPeer::BytesReceived, this,
+            [this](const QByteArray& bytes) { Take(bytes); });
 }
 
 void ScriptedPhone::Queue(Req req, std::initializer_list<Burst> answers) {
@@ -171,11 +180,11 @@ QByteArray ScriptedPhone::ChunkReply(std::uint8_t op, const QByteArray& data) {
 }
 
 const QByteArray& ScriptedPhone::Loader() {
-    static const QByteArray loader = Hex(
-        "A5 5A A5 A5 E6 89 46 14 D1 90 FF 9A FE 9B E6 0C 09 00 E6 8A BF 04 D1 90 E6 0A F0 0E "
-        "E6 8A AF 04 B5 4A B5 B5 E6 00 40 00 E7 F0 00 00 F7 F0 00 02 E7 F0 07 00 F7 F0 01 02 "
-        "E6 03 03 00 E7 F0 00 00 F7 F0 00 F6 E7 F0 07 00 F7 F0 01 F6 E7 F0 80 00 F7 F0 02 F6 "
-        "E7 F0 01 00 F7 F0 03 F6 E6 F0 80 00 74 F0 E0 EF B7 48 B7 B7");
+    static const QByteArray loader =
+        Hex("A5 5A A5 A5 E6 89 46 14 D1 90 FF 9A FE 9B E6 0C 09 00 E6 8A BF 04 D1 90 E6 0A F0 0E "
+            "E6 8A AF 04 B5 4A B5 B5 E6 00 40 00 E7 F0 00 00 F7 F0 00 02 E7 F0 07 00 F7 F0 01 02 "
+            "E6 03 03 00 E7 F0 00 00 F7 F0 00 F6 E7 F0 07 00 F7 F0 01 F6 E7 F0 80 00 F7 F0 02 F6 "
+            "E7 F0 01 00 F7 F0 03 F6 E6 F0 80 00 74 F0 E0 EF B7 48 B7 B7");
     return loader;
 }
 
@@ -192,7 +201,7 @@ void ScriptedPhone::Take(const QByteArray& bytes) {
                     continue;
                 }
                 m_pending.remove(0, 1);
-                Hear(Heard{Req::Probe, Hex("55"), QStringLiteral("probe")});
+                Hear(Named(Req::Probe, Hex("55"), QStringLiteral("probe")));
                 continue;
             }
             case Stage::Upload: {
@@ -200,7 +209,8 @@ void ScriptedPhone::Take(const QByteArray& bytes) {
                 if (m_pending.size() < size) {
                     return;
                 }
-                Heard h{Req::Upload, m_pending.left(size), QStringLiteral("upload %1").arg(size)};
+                Heard h =
+                    Named(Req::Upload, m_pending.left(size), QStringLiteral("upload %1").arg(size));
                 m_pending.remove(0, size);
                 loaderTaken = h.bytes == Hex("68") + Loader();
                 m_stage = Stage::CheckByte;
@@ -208,8 +218,8 @@ void ScriptedPhone::Take(const QByteArray& bytes) {
                 continue;
             }
             case Stage::CheckByte: {
-                Heard h{Req::CheckByte, m_pending.left(1),
-                        QStringLiteral("check %1").arg(HexText(m_pending.left(1)))};
+                Heard h = Named(Req::CheckByte, m_pending.left(1),
+                                QStringLiteral("check %1").arg(HexText(m_pending.left(1))));
                 m_pending.remove(0, 1);
                 m_stage = Stage::Loader;
                 Hear(h);
@@ -221,8 +231,8 @@ void ScriptedPhone::Take(const QByteArray& bytes) {
                 }
                 if ((At(m_pending, 0) ^ At(m_pending, 1)) != At(m_pending, 2)) {
                     // Not a frame: the loader drops what it has.
-                    Heard h{Req::Unknown, m_pending,
-                            QStringLiteral("unknown %1").arg(HexText(m_pending))};
+                    Heard h = Named(Req::Unknown, m_pending,
+                                    QStringLiteral("unknown %1").arg(HexText(m_pending)));
                     m_pending.clear();
                     Hear(h);
                     return;
@@ -241,7 +251,7 @@ void ScriptedPhone::Take(const QByteArray& bytes) {
 }
 
 Heard ScriptedPhone::ParseFrame(const QByteArray& f) const {
-    Heard h{Req::Unknown, f, QStringLiteral("unknown %1").arg(HexText(f))};
+    Heard h = Named(Req::Unknown, f, QStringLiteral("unknown %1").arg(HexText(f)));
     if (f == Hex("02 01 03 14")) {
         h.req = Req::Info;
         h.name = QStringLiteral("info");
@@ -255,7 +265,8 @@ Heard ScriptedPhone::ParseFrame(const QByteArray& f) const {
         h.req = Req::Contrast;
         h.value = At(f, 4);
         h.name = QStringLiteral("contrast %1").arg(h.value);
-    } else if (At(f, 0) == 0x14 && f.size() >= 7 && Xor(f.left(f.size() - 1)) == At(f, f.size() - 1)) {
+    } else if (At(f, 0) == 0x14 && f.size() >= 7 &&
+               Xor(f.left(f.size() - 1)) == At(f, f.size() - 1)) {
         const std::uint8_t op = At(f, 3);
         const int length = At(f, 1);
         h.block = static_cast<std::int16_t>(Word(f, 4));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -45,9 +45,9 @@ struct Heard {
     qint64 atMs = 0;  // the time on the line's clock when it came
     std::int16_t block = 0;
     int offset = 0;
-    int count = 0;     // bytes asked for (a read) or sent (a write)
-    int value = 0;     // the live contrast value; the size of a write
-    QByteArray data;   // the bytes of a write chunk
+    int count = 0;    // bytes asked for (a read) or sent (a write)
+    int value = 0;    // the live contrast value; the size of a write
+    QByteArray data;  // the bytes of a write chunk
     std::uint8_t attr = 0;
     int baud = 0;  // the line speed the program had set when it came
 };

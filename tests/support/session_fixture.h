@@ -46,11 +46,21 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void Init() { Act([this] { session.StartButton_Click(); }); }
-    void ClickStart() { Act([this] { session.StartButton_Click(); }); }
-    void ClickRead() { Act([this] { session.ReadContrastButton_Click(); }); }
-    void ClickWrite() { Act([this] { session.WriteContrastButton_Click(); }); }
-    void Type(const char* text) { Act([&] { view.Type(QString::fromUtf8(text)); }); }
+    void Init() {
+        Act([this] { session.StartButton_Click(); });
+    }
+    void ClickStart() {
+        Act([this] { session.StartButton_Click(); });
+    }
+    void ClickRead() {
+        Act([this] { session.ReadContrastButton_Click(); });
+    }
+    void ClickWrite() {
+        Act([this] { session.WriteContrastButton_Click(); });
+    }
+    void Type(const char* text) {
+        Act([&] { view.Type(QString::fromUtf8(text)); });
+    }
 
     // A session in the ready state, with the record of its start forgotten.
     void ReachReady() {
