@@ -99,6 +99,15 @@ void DrainDriver(int fd, qint32 baud, const QDeadlineTimer& deadline) {
 
 }  // namespace
 
+QString NoPermissionText(const QString& port) {
+    // The command stands on a line of its own: the box wraps long lines at spaces and
+    // hyphens, and a command cut in two cannot be read off or copied.
+    return QStringLiteral(
+               "The port %1 cannot be opened: your user has no permission to use it. Add your "
+               "user to the dialout group with this command, then log out and in again:\n\n%2")
+        .arg(port, QString::fromLatin1(kDialoutCommand));
+}
+
 bool ParseLineSettings(const QString& text, LineSettings& out) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4) {
@@ -266,8 +275,8 @@ void Com::OnError(QSerialPort::SerialPortError error) {
     // close it now and say so once.
     m_lost = true;
     m_lostReason = QStringLiteral(
-                       "The connection to the phone on %1 was lost: %2. Check the cable and "
-                       "the adapter, then press Init to start again.")
+                       "The phone on %1 went away: its cable or USB adapter was unplugged. Plug "
+                       "it in again, then press Init to start again. (System error: %2)")
                        .arg(Describe(m_portName), m_port.errorString());
     m_port.close();
     m_port.clearError();
@@ -299,11 +308,17 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
     const QString port = Describe(m_portName);
     const QString reason = m_port.errorString();
     switch (error) {
-        case QSerialPort::DeviceNotFoundError:
+        case QSerialPort::DeviceNotFoundError: {
+            const QStringList present = PresentPortEntries();
+            const QString ports = present.isEmpty()
+                                      ? QStringLiteral("No serial port is present now.")
+                                      : QStringLiteral("Ports present now: %1.")
+                                            .arg(present.join(QStringLiteral(", ")));
             return QStringLiteral(
-                       "The port %1 cannot be opened: it does not exist. Check that the cable is "
-                       "plugged in, then choose the port it appears as.")
-                .arg(port);
+                       "The port %1 cannot be opened: it does not exist. %2 Check that the cable "
+                       "is plugged in, then choose the port it appears as.")
+                .arg(port, ports);
+        }
         case QSerialPort::PermissionError: {
             const bool busy = reason.contains(QLatin1String("busy"), Qt::CaseInsensitive) ||
                               reason.contains(QLatin1String("lock"), Qt::CaseInsensitive);
@@ -321,11 +336,11 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
                            "CH340 adapters), then press Init again.")
                     .arg(port, reason);
             }
-            return QStringLiteral(
-                       "The port %1 cannot be opened: permission denied (%2). On Linux, add your "
-                       "user to the dialout group (sudo usermod -aG dialout $USER), then log out "
-                       "and in again.")
-                .arg(port, reason);
+#ifdef Q_OS_UNIX
+            return NoPermissionText(port);
+#else
+            return QStringLiteral("The port %1 cannot be opened: %2.").arg(port, reason);
+#endif
         }
         default:
             return QStringLiteral("The port %1 cannot be opened: %2.").arg(port, reason);

@@ -17,6 +17,13 @@ struct LineSettings {
 // Reads "baud,parity,data,stop"; false for a text it cannot read.
 bool ParseLineSettings(const QString& text, LineSettings& out);
 
+// What gives a user the serial ports on Debian and its kin.
+inline constexpr char kDialoutCommand[] = "sudo usermod -aG dialout $USER";
+
+// The message for a port the user has no permission for (on Linux: not in the dialout
+// group), with the command that mends it on a line of its own. port as the message names it.
+QString NoPermissionText(const QString& port);
+
 // The serial control over QSerialPort.
 class Com final : public SerialControl {
     Q_OBJECT

@@ -36,7 +36,10 @@ QCoro::Task<Heard> Link::AwaitReply(int interval_ms, int min_bytes) {
     m_extraIntervals = 0;
     BeginWait(interval_ms);
 
-    const WaitEnd end = m_com.Lost() ? WaitEnd::LineLost : co_await WaitDecision(*this);
+    WaitEnd end = WaitEnd::LineLost;
+    if (!m_com.Lost()) {
+        end = co_await WaitDecision(*this);
+    }
 
     m_inWait = false;
     m_awaiting = false;
@@ -53,7 +56,10 @@ QCoro::Task<WaitEnd> Link::TimedPause(int interval_ms) {
     }
     BeginWait(interval_ms);
 
-    const WaitEnd end = m_com.Lost() ? WaitEnd::LineLost : co_await WaitDecision(*this);
+    WaitEnd end = WaitEnd::LineLost;
+    if (!m_com.Lost()) {
+        end = co_await WaitDecision(*this);
+    }
 
     m_inWait = false;
     m_timer.Enabled(false);

@@ -71,9 +71,15 @@ public:
     // The line went away or the program is ending: nothing more may be sent.
     bool Cut() const { return m_ending || m_com.Lost(); }
 
+    // The request's reply was judged; for the trace of the line.
+    void NoteJudgement(const char* request, bool good) {
+        emit ReplyJudged(QString::fromLatin1(request), good);
+    }
+
 signals:
     // A wait has ended, before its coroutine goes on; for the trace of the line.
     void WaitOver(velmora::WaitEnd end);
+    void ReplyJudged(const QString& request, bool good);
 
 private:
     // Suspends the awaiting coroutine until EndWait() decides how the wait ends.

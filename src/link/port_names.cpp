@@ -8,6 +8,9 @@ namespace {
 
 constexpr int kStandardPorts = 4;
 
+// Parts of a device path under /dev that still read as one short name: "pts/3".
+constexpr int kShortNameDepth = 2;
+
 #ifdef Q_OS_WIN
 QString StandardDevice(int index) {
     return QStringLiteral("COM%1").arg(index + 1);
@@ -17,6 +20,47 @@ QString StandardDevice(int index) {
     return QStringLiteral("/dev/ttyS%1").arg(index);
 }
 #endif
+
+QStringList StandardDevices() {
+    QStringList devices;
+    for (int i = 0; i < kStandardPorts; ++i) {
+        devices << StandardDevice(i);
+    }
+    return devices;
+}
+
+// Every serial port the system reports, each once.
+QList<SerialPortFacts> EveryReportedPort() {
+    QList<SerialPortFacts> ports;
+    QStringList seen;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+        const QString name = info.portName();
+#else
+        const QString name = info.systemLocation();
+#endif
+        if (!seen.contains(name)) {
+            seen << name;
+            ports << SerialPortFacts{name, info.manufacturer(), info.description(),
+                                     info.hasVendorIdentifier()};
+        }
+    }
+    return ports;
+}
+
+// "QinHeng Electronics" and "CH340 serial converter" make one phrase; a product named
+// after its maker is not named twice.
+QString AdapterText(const QString& manufacturer, const QString& description) {
+    const QString maker = manufacturer.simplified();
+    const QString product = description.simplified();
+    if (maker.isEmpty() || product.contains(maker, Qt::CaseInsensitive)) {
+        return product;
+    }
+    if (product.isEmpty()) {
+        return maker;
+    }
+    return maker + QLatin1Char(' ') + product;
+}
 
 }  // namespace
 
@@ -33,23 +77,55 @@ QString PortDevice(const QString& entry) {
     return index >= 0 ? StandardDevice(index) : entry;
 }
 
-QStringList SystemSerialPorts() {
-    QStringList standard;
-    for (int i = 0; i < kStandardPorts; ++i) {
-        standard << StandardDevice(i);
-    }
-    QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-#ifdef Q_OS_WIN
-        const QString name = info.portName();
-#else
-        const QString name = info.systemLocation();
-#endif
-        if (!standard.contains(name) && !ports.contains(name)) {
-            ports << name;
+QList<SerialPortFacts> SystemSerialPorts() {
+    QList<SerialPortFacts> ports;
+    for (const SerialPortFacts& port : EveryReportedPort()) {
+        if (!StandardDevices().contains(port.device)) {
+            ports << port;
         }
     }
     return ports;
+}
+
+QStringList PresentPortEntries() {
+    const QList<SerialPortFacts> reported = EveryReportedPort();
+    QStringList entries;
+    const QStringList standard = StandardDevices();
+    for (int i = 0; i < standard.size(); ++i) {
+        for (const SerialPortFacts& port : reported) {
+            if (port.device == standard[i]) {
+                entries << StandardPortEntries()[i];
+            }
+        }
+    }
+    for (const SerialPortFacts& port : reported) {
+        if (!standard.contains(port.device)) {
+            entries << port.device;
+        }
+    }
+    return entries;
+}
+
+QString ShortPortName(const QString& device) {
+    const QLatin1String devDir("/dev/");
+    if (device.startsWith(devDir)) {
+        const QString rest = device.mid(devDir.size());
+        if (!rest.isEmpty() && rest.count(QLatin1Char('/')) < kShortNameDepth) {
+            return rest;
+        }
+    }
+    const int slash = device.lastIndexOf(QLatin1Char('/'));
+    return slash >= 0 && slash + 1 < device.size() ? device.mid(slash + 1) : device;
+}
+
+PortLabels LabelsFor(const QString& device, const QString& manufacturer,
+                     const QString& description) {
+    const QString adapter = AdapterText(manufacturer, description);
+    PortLabels labels;
+    labels.shortName = ShortPortName(device);
+    labels.listText = adapter.isEmpty() ? device : device + QStringLiteral(" \u2014 ") + adapter;
+    labels.toolTip = device;
+    return labels;
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,39 @@ QStringList StandardPortEntries();
 // ports (/dev/ttyS0 to /dev/ttyS3 on Linux); anything else is a device path used as it is.
 QString PortDevice(const QString& entry);
 
-// Every further serial port the system reports (USB cables and the like), as the names to
-// show in the chooser, without the four standard ones.
-QStringList SystemSerialPorts();
+// A serial port as the system reports it, with what it knows of the adapter behind it.
+struct SerialPortFacts {
+    QString device;        // the path to open (the port's name on Windows)
+    QString manufacturer;  // empty when the system knows none
+    QString description;   // the product, empty when the system knows none
+    bool usb = false;      // a USB adapter, not a port on the machine's own board
+
+    bool operator==(const SerialPortFacts&) const = default;
+};
+
+// Every further serial port the system reports (USB cables and the like), without the four
+// standard ones. Asks the system's device database: some milliseconds.
+QList<SerialPortFacts> SystemSerialPorts();
+
+// The chooser's entries for every serial port present now: those of "COM1" to "COM4" whose
+// device the system reports, then the further ports. Asks the system, as above.
+QStringList PresentPortEntries();
+
+// How a port shows in the chooser.
+struct PortLabels {
+    QString shortName;  // the closed box: "ttyUSB0", "pts/3"
+    QString listText;   // the open list: the whole path and the adapter, if known
+    QString toolTip;    // the whole path
+
+    bool operator==(const PortLabels&) const = default;
+};
+
+// The device's short name: the path under /dev ("ttyUSB0", "pts/3"), or the last part of a
+// longer path ("/dev/serial/by-id/usb-X" gives "usb-X", "/tmp/phone" gives "phone").
+QString ShortPortName(const QString& device);
+
+// The chooser's texts for a device and what the system knows of its adapter.
+PortLabels LabelsFor(const QString& device, const QString& manufacturer = QString(),
+                     const QString& description = QString());
 
 }  // namespace velmora

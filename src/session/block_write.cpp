@@ -18,23 +18,39 @@ std::function<bool(const Heard&)> Echoes(std::uint8_t op) {
 }  // namespace
 
 QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord block) {
+    co_return (co_await WriteBlockSteps(link, ui, std::move(block))).outcome;
+}
+
+QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord block,
+                                         const bool* halt) {
     const std::int16_t number = block.Number;
     const auto size = static_cast<int>(block.Data.size());
+    ExchangeOptions options;
+    if (halt != nullptr) {
+        options.halted = [halt] { return *halt; };
+    }
+    WriteResult out;
+    // A lost line or the program's end stops the write as an abort; so does a halt.
+    const auto stopped = [&out](Verdict verdict) {
+        out.outcome = kOutcomeAbort;
+        out.halted = verdict == Verdict::Halted;
+        return out;
+    };
 
     // The announcement. After Ignore or Abort here nothing of the block has gone out:
     // neither data nor commit follow.
     const Exchanged announced = co_await CheckedExchange(
         link, ui, kWBlockInfoRequest, WBlockInfoQuery(number, size, block.Attr),
-        Echoes(OpCode(kWriteInfoOp, number)), number);
-    if (announced.verdict == Verdict::Cut) {
-        co_return kOutcomeAbort;
+        Echoes(OpCode(kWriteInfoOp, number)), number, options);
+    if (announced.verdict == Verdict::Cut || announced.verdict == Verdict::Halted) {
+        co_return stopped(announced.verdict);
     }
     if (announced.verdict != Verdict::Good) {
-        co_return OutcomeOf(*announced.answer);
+        out.outcome = OutcomeOf(*announced.answer);
+        co_return out;
     }
     // The user's latest answer in this write decides whether the commit may ask again.
     std::optional<Answer> lastAnswer = announced.answer;
-    std::int16_t outcome = kOutcomeDone;
 
     // The data. At least one chunk goes out, an empty one for an empty block. A chunk the
     // user gives up on still leads to the commit.
@@ -42,37 +58,42 @@ QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord bloc
     int offset = 0;
     do {
         const int count = qMin(kWriteChunkSize, size - offset);
-        const Exchanged chunk = co_await CheckedExchange(
-            link, ui, kWBlockDataRequest,
-            WBlockDataQuery(number, offset, block.Data.mid(offset, count)), Echoes(dataOp), number);
-        if (chunk.verdict == Verdict::Cut) {
-            co_return kOutcomeAbort;
+        const Exchanged chunk =
+            co_await CheckedExchange(link, ui, kWBlockDataRequest,
+                                     WBlockDataQuery(number, offset, block.Data.mid(offset, count)),
+                                     Echoes(dataOp), number, options);
+        if (chunk.verdict == Verdict::Cut || chunk.verdict == Verdict::Halted) {
+            co_return stopped(chunk.verdict);
         }
         if (chunk.answer) {
             lastAnswer = chunk.answer;
         }
         if (chunk.verdict != Verdict::Good) {
-            outcome = OutcomeOf(*chunk.answer);
+            out.outcome = OutcomeOf(*chunk.answer);
             break;
         }
         offset += count;
     } while (offset < size);
 
     // The commit. A user who gave up on a chunk is not asked again about it.
-    ExchangeOptions commitOptions;
+    ExchangeOptions commitOptions = options;
     commitOptions.mayAsk = !lastAnswer || *lastAnswer == Answer::Retry;
     const Exchanged commit =
         co_await CheckedExchange(link, ui, kWBlockOKRequest, WBlockOKQuery(number),
                                  Echoes(OpCode(kWriteOkOp, number)), number, commitOptions);
     switch (commit.verdict) {
         case Verdict::Good:
-            co_return outcome;
+            out.committed = true;
+            co_return out;
         case Verdict::Cut:
-            co_return kOutcomeAbort;
+        case Verdict::Halted:
+            co_return stopped(commit.verdict);
         case Verdict::Failed:
-            co_return OutcomeOf(*lastAnswer);
+            out.outcome = OutcomeOf(*lastAnswer);
+            co_return out;
         default:
-            co_return OutcomeOf(*commit.answer);
+            out.outcome = OutcomeOf(*commit.answer);
+            co_return out;
     }
 }
 

@@ -8,6 +8,13 @@
 
 namespace velmora {
 
+// How a write ended.
+struct WriteResult {
+    std::int16_t outcome = kOutcomeDone;  // kOutcomeAbort or kOutcomeSkip by the user's answer
+    bool committed = false;               // the phone acknowledged the commit
+    bool halted = false;                  // halt stopped the write before the commit went out
+};
+
 // Writes block into the phone: the announcement of its number, length and attribute, its
 // data in chunks of 20 bytes, then the commit. Each step is sent up to five times before
 // the Abort, Retry, Ignore box; the result is kOutcomeAbort or kOutcomeSkip by the user's
@@ -15,6 +22,11 @@ namespace velmora {
 // remaining chunks are not sent but the commit is. A lost line or the end of the program
 // stops the write at once, with no box and no further request, as kOutcomeAbort.
 QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord block);
+
+// The same write, telling how it ended. halt, when given, is asked before every send: once
+// it holds, nothing more of the write goes out, the commit least of all.
+QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord block,
+                                         const bool* halt = nullptr);
 
 // Writes a copy of block whose first byte is value. Only a block that holds data can carry
 // the value: with an empty block, or a value that is not one byte, nothing is written and

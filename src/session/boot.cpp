@@ -1,5 +1,6 @@
 #include "session/boot.h"
 
+#include "session/guidance.h"
 #include "session/messages.h"
 
 namespace velmora {
@@ -24,6 +25,9 @@ bool Interrupted(Link& link, WaitEnd end, BootEnd& out) {
     return false;
 }
 
+// Probes without an answer before the user is told why the phone may not answer.
+constexpr int kHintAfterProbes = guidance::kNoAnswerHintMs / kBootPauseMs;
+
 }  // namespace
 
 QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString& bootImage,
@@ -34,7 +38,7 @@ QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString
     // Probe: the boot ROM listens only for a moment while the phone is switched on, so
     // the probe goes on until it answers or the user presses Stop.
     com.InputLen(0);
-    for (;;) {
+    for (int probes = 1;; ++probes) {
         com.Output(OneByte(kBootProbe));
         if (Interrupted(link, co_await link.TimedPause(kBootPauseMs), interrupted)) {
             co_return interrupted;
@@ -47,7 +51,11 @@ QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString
         if (!in.isEmpty() && ByteAt(in, in.size() - 1) == kBootAnswer) {
             break;
         }
+        if (probes == kHintAfterProbes) {
+            ui.SetGuidance(QString::fromLatin1(guidance::kNoAnswerHint));
+        }
     }
+    ui.SetGuidance({});
 
     // Upload: the length byte and the image as one write, then the check byte.
     ui.SetStatusText(QStringLiteral("Sending service boot..."));

@@ -1,5 +1,6 @@
 #include <QLocale>
 
+#include "session/guidance.h"
 #include "session/number_text.h"
 #include "session/service_session.h"
 
@@ -18,16 +19,25 @@ constexpr double kContrastLimit = kMaxContrast + 1;
 }  // namespace
 
 void ServiceSession::ContrastText_Change() {
+    const bool editing = m_view.IsEnabled(Control::ContrastText);
     const std::optional<double> t = TextValue(m_view.ContrastText());
-    if (!t || *t < 0 || *t >= kContrastLimit) {
+    const std::optional<double> r =
+        t && *t >= 0 && *t < kContrastLimit ? std::optional(RoundHalfEven(*t)) : std::nullopt;
+    if (!r || *r > kMaxContrast) {
+        // The phone keeps the value it has: the user is told so while editing.
+        if (editing) {
+            m_view.MarkContrastText(true);
+            m_view.SetGuidance(guidance::NotTaken(m_contrastValue));
+        }
         return;
     }
-    const double r = RoundHalfEven(*t);
-    if (r > kMaxContrast || !m_view.IsEnabled(Control::ContrastText)) {
+    if (!editing) {
         return;
     }
-    m_view.SetSliderValue(static_cast<int>(r));
-    m_contrastValue = static_cast<std::int16_t>(r);
+    m_view.MarkContrastText(false);
+    m_view.SetGuidance({});
+    m_view.SetSliderValue(static_cast<int>(*r));
+    m_contrastValue = static_cast<std::int16_t>(*r);
     // Shown at once, or, during an exchange, once it is over: the edits made meanwhile go
     // out as one command of the latest value.
     Ask(Work::ShowContrast);

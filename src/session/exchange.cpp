@@ -62,7 +62,9 @@ QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestS
             out.verdict = Verdict::EndOfRead;
             co_return out;
         }
-        if (good(out.heard)) {
+        const bool passed = good(out.heard);
+        link.NoteJudgement(spec.name, passed);
+        if (passed) {
             out.verdict = Verdict::Good;
             co_return out;
         }

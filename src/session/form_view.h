@@ -32,6 +32,9 @@ public:
     virtual QString ContrastText() const = 0;
     virtual void SetContrastText(const QString& text) = 0;
 
+    // Marks the box's text as not taken (true) or takes the mark away.
+    virtual void MarkContrastText(bool refused) = 0;
+
     // Setting the value from the program raises no scroll event.
     virtual int SliderValue() const = 0;
     virtual void SetSliderValue(int value) = 0;

@@ -13,7 +13,11 @@ QCoro::Task<> SetContrast(Link& link, SessionUi& ui, std::int16_t value) {
     const Heard heard = co_await SendRequest(link, kSetContrastRequest, SetContrastQuery(value));
     // An answer that was still coming in when the timer fired is not held against the
     // phone, whatever it holds; nor is silence.
-    if (!heard.Judgeable() || heard.timedOut || ContrastReplyGood(heard.reply)) {
+    if (!heard.Judgeable()) {
+        co_return;
+    }
+    link.NoteJudgement(kSetContrastRequest.name, heard.timedOut || ContrastReplyGood(heard.reply));
+    if (heard.timedOut || ContrastReplyGood(heard.reply)) {
         co_return;
     }
     link.SetEnding();

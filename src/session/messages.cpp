@@ -30,6 +30,14 @@ Message ErrorMessage(const QString& text, const QString& title) {
     return m;
 }
 
+Message WarningMessage(const QString& text) {
+    Message m;
+    m.text = text;
+    m.title = QString::fromLatin1(kProgramTitle);
+    m.icon = MessageIcon::Warning;
+    return m;
+}
+
 Message FatalMessage(const QString& text) {
     Message m;
     m.text = text;

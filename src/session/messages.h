@@ -16,6 +16,10 @@ Message BlockErrorMessage(int errorNumber, const QString& query, const QString& 
 // A box with the error icon and only an OK button: a problem the session ends on.
 Message ErrorMessage(const QString& text, const QString& title);
 
+// A box with the warning icon and only an OK button, under the program's title: something
+// the user should know, after which the session goes on.
+Message WarningMessage(const QString& text);
+
 // A box with only an OK button and no icon, under the program's title: the messages
 // after which the program ends.
 Message FatalMessage(const QString& text);

@@ -1,8 +1,10 @@
 #include "session/service_start.h"
 
+#include "link/port_probe.h"
 #include "link/requests.h"
 #include "session/boot.h"
 #include "session/exchange.h"
+#include "session/guidance.h"
 
 namespace velmora {
 
@@ -49,14 +51,23 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         co_return r;
     }
     ui.SetStatusText(QStringLiteral("Scanning..."));
+    // The phone must be switched on now; a port with nothing behind it will never answer.
+    ui.SetGuidance(ReportedWithoutHardware(port) ? guidance::NoHardware(port, UsbSerialPorts())
+                                                 : QString::fromLatin1(guidance::kSwitchPhoneOn));
 
     const StartEnd boot = EndOfBoot(co_await SendServiceBoot(link, ui, bootImage, stopPressed));
     if (boot != StartEnd::Ready) {
         co_return Ended(boot);
     }
+    // From here on the phone runs the loader.
+    const auto endedInService = [](StartEnd end) {
+        StartResult r = Ended(end);
+        r.loaderRunning = true;
+        return r;
+    };
     // A Stop press during the wait for the confirmation.
     if (stopPressed) {
-        co_return Ended(StartEnd::Stopped);
+        co_return endedInService(StartEnd::Stopped);
     }
     com.InputLen(0);
     ui.SetStatusText(QStringLiteral("Getting info..."));
@@ -71,36 +82,37 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         case Verdict::Good:
             break;
         case Verdict::Halted:
-            co_return Ended(StartEnd::Stopped);
+            co_return endedInService(StartEnd::Stopped);
         case Verdict::Cut:
-            co_return Ended(EndOfCut(link));
+            co_return endedInService(EndOfCut(link));
         default:
-            co_return Ended(StartEnd::NoInfo);
+            co_return endedInService(StartEnd::NoInfo);
     }
-    StartResult out = Ended(StartEnd::Ready);
+    StartResult out = endedInService(StartEnd::Ready);
     out.infoReply = info.heard.reply.Data;
     if (stopPressed) {
-        co_return Ended(StartEnd::Stopped);
+        co_return endedInService(StartEnd::Stopped);
     }
 
     const Heard speed = co_await SendRequest(link, kSpeedRequest, SpeedQuery());
     if (!speed.Judgeable() || link.Cut()) {
-        co_return Ended(EndOfCut(link));
+        co_return endedInService(EndOfCut(link));
     }
+    link.NoteJudgement(kSpeedRequest.name, SpeedReplyGood(speed.reply));
     if (SpeedReplyGood(speed.reply)) {
         // The phone switches at once: nothing may go out between its answer and the
         // reopening.
         com.PortOpen(false);
         com.Settings(QString::fromLatin1(kFastSettings));
         if (!com.PortOpen(true)) {
-            StartResult r = Ended(StartEnd::OpenFailed);
+            StartResult r = endedInService(StartEnd::OpenFailed);
             r.openError = com.OpenError();
             co_return r;
         }
         out.fast = true;
     }
     if (stopPressed) {
-        co_return Ended(StartEnd::Stopped);
+        co_return endedInService(StartEnd::Stopped);
     }
     co_return out;
 }

@@ -23,8 +23,9 @@ enum class StartEnd {
 
 struct StartResult {
     StartEnd end = StartEnd::Ending;
-    ByteString infoReply;  // the loader's answer to the info request
-    bool fast = false;     // the line runs at 115200 baud
+    ByteString infoReply;        // the loader's answer to the info request
+    bool fast = false;           // the line runs at 115200 baud
+    bool loaderRunning = false;  // the phone took the loader: only the quit request ends it
     QString openError;
 };
 

@@ -1,8 +1,10 @@
 #include "session/block_read.h"
 #include "session/block_write.h"
+#include "session/guidance.h"
 #include "session/messages.h"
 #include "session/service_session.h"
 #include "session/service_start.h"
+#include "session/verified_write.h"
 
 namespace velmora {
 
@@ -110,6 +112,8 @@ void ServiceSession::ExitRun() {
 
 void ServiceSession::ClosingSteps() {
     m_view.SetStatusText(QStringLiteral("Stopped."));
+    m_view.SetGuidance({});
+    m_view.MarkContrastText(false);
     m_view.SetEnabled(Control::StartButton, true);
     m_view.SetEnabled(Control::Combo3, true);
     SetState(SessionState::Idle);
@@ -158,8 +162,28 @@ void ServiceSession::WriteContrastButton_Click() {
 
 QCoro::Task<> ServiceSession::WriteContrastRun() {
     // CurrentBlock only ever holds a block read whole; before the first read it is empty,
-    // and WriteContrast then writes nothing.
-    co_await WriteContrast(m_link, m_view, m_contrastValue, m_currentBlock);
+    // and nothing is written.
+    if (m_currentBlock.Data.isEmpty()) {
+        co_return;
+    }
+    const std::int16_t value = m_contrastValue;
+    BlockRecord block = m_currentBlock;
+    block.Data[0] = static_cast<char>(value);
+    // The block is read back after the write, so the user knows the phone holds it.
+    const CheckedWrite write = co_await WriteAndCheck(m_link, m_view, block);
+    if (m_link.Cut() || !write.write.committed || write.write.outcome != kOutcomeDone) {
+        co_return;
+    }
+    if (write.Verified()) {
+        m_view.SetGuidance(guidance::StoredAndChecked(value));
+        co_return;
+    }
+    m_view.SetGuidance(guidance::Stored(value));
+    if (write.firstDifference) {
+        co_await m_view.Ask(WarningMessage(
+            DifferenceText(block, write.readBack.block.Data) +
+            QStringLiteral(" The phone may not hold the contrast set; write it again.")));
+    }
 }
 
 }  // namespace velmora

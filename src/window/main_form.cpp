@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 
+#include "window/guidance_panel.h"
 #include "window/key_codes.h"
 #include "window/message_box.h"
 #include "window/port_chooser.h"
@@ -61,6 +64,8 @@ void MainForm::WireEvents() {
     });
     connect(m_combo3, &QComboBox::activated, this, [this] { m_session->Combo3_Click(); });
     connect(m_combo3, &PortChooser::selectionMoved, this, [this] { m_session->Combo3_Click(); });
+    // Ctrl+Q is a request to close the window, as the close box's is.
+    connect(m_quitShortcut, &QShortcut::activated, this, &QWidget::close);
     m_contrastText->installEventFilter(this);
 }
 
@@ -68,9 +73,9 @@ void MainForm::UnwireEvents() {
     // The controls may outlive the session by a moment as the program ends: nothing they do
     // then may reach it.
     m_contrastText->removeEventFilter(this);
-    for (QObject* control :
-         std::initializer_list<QObject*>{m_startButton, m_readContrastButton, m_writeContrastButton,
-                                         m_contrastText, m_contrastSlider, m_combo3}) {
+    for (QObject* control : std::initializer_list<QObject*>{
+             m_startButton, m_readContrastButton, m_writeContrastButton, m_contrastText,
+             m_contrastSlider, m_combo3, m_quitShortcut}) {
         disconnect(control, nullptr, this, nullptr);
     }
 }
@@ -95,6 +100,17 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The text box goes on to handle the key or the focus change itself.
     return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_painted) {
+        return;
+    }
+    m_painted = true;
+    // Asking the system for its serial ports takes longer than building and painting the
+    // whole window: the further ports join the chooser once the window is on the screen.
+    QTimer::singleShot(0, m_combo3, &PortChooser::refreshPorts);
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
@@ -140,6 +156,25 @@ QString MainForm::StatusText() const {
     return m_statusPanel->text();
 }
 
+void MainForm::SetGuidance(const QString& text) {
+    m_guidancePanel->setGuidance(text);
+}
+
+QString MainForm::Guidance() const {
+    return m_guidancePanel->guidance();
+}
+
+void MainForm::MarkContrastText(bool refused) {
+    // A red that reads well on the box's white, in every state of the window.
+    static const QColor kRefusedText(0xC0, 0x00, 0x00);
+    QPalette palette;  // empty: the box follows the window's palette again
+    if (refused) {
+        palette = m_contrastText->palette();
+        palette.setColor(QPalette::Text, kRefusedText);
+    }
+    m_contrastText->setPalette(palette);
+}
+
 QString MainForm::StartCaption() const {
     return m_startButton->text();
 }
@@ -178,7 +213,7 @@ void MainForm::SetSliderValue(int value) {
 }
 
 QString MainForm::PortEntry(int position) const {
-    return m_combo3->itemText(position);
+    return m_combo3->entry(position);
 }
 
 int MainForm::SelectedPort() const {

@@ -11,11 +11,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QSlider;
 class QStatusBar;
 
 namespace velmora {
 
+class GuidancePanel;
 class PortChooser;
 
 // The program's one window. It lays out the controls, moves them as the session asks
@@ -51,6 +53,14 @@ public:
 
     QString StartCaption() const;
 
+    // The status bar's second panel: guidance in plain words beside the status text, such
+    // as "Switch the phone on now."; empty shows nothing.
+    void SetGuidance(const QString& text) override;
+    QString Guidance() const;
+
+    // Marks the contrast box's text as not taken (a red text colour), or takes the mark off.
+    void MarkContrastText(bool refused) override;
+
     // FormView
     void SetStatusText(const QString& text) override;
     QString StatusText() const override;
@@ -71,6 +81,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildControls();
@@ -92,6 +103,8 @@ private:
     QSlider* m_contrastSlider = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusPanel = nullptr;
+    GuidancePanel* m_guidancePanel = nullptr;
+    QShortcut* m_quitShortcut = nullptr;
 
     ServiceSession* m_session = nullptr;
 
@@ -99,6 +112,7 @@ private:
     std::function<void()> m_endProgram;
     bool m_settingSlider = false;  // the program moves the slider: no scroll event
     bool m_ended = false;
+    bool m_painted = false;  // the window has painted once: the system's ports are read
 };
 
 }  // namespace velmora

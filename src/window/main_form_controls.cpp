@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <limits>
 
 #include "window/classic_font.h"
+#include "window/guidance_panel.h"
 #include "window/main_form.h"
 #include "window/port_chooser.h"
 #include "window/twips.h"
@@ -120,9 +122,15 @@ void MainForm::BuildControls() {
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->setGeometry(TwipsRect(0, 2595, 5055, 285));
+    // The first panel is as wide as its status text, the guidance takes the rest.
     m_statusPanel = new QLabel(m_statusBar);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    m_statusBar->addWidget(m_statusPanel, 1);
+    m_statusBar->addWidget(m_statusPanel);
+    m_guidancePanel = new GuidancePanel(m_statusBar);
+    m_guidancePanel->setObjectName(QStringLiteral("GuidancePanel"));
+    m_statusBar->addWidget(m_guidancePanel, 1);
+
+    m_quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
 
     for (QLabel* label : {m_label1, m_label2, m_label3, m_label4}) {
         ShrinkToFit(label, label->text());

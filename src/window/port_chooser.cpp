@@ -3,8 +3,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QSignalBlocker>
-
-#include "link/port_names.h"
+#include <QStylePainter>
 
 namespace velmora {
 
@@ -13,49 +12,98 @@ namespace {
 // Room beside the longest entry in the open list, for the frame and a scroll bar.
 constexpr int kPopupMarginPx = 32;
 
+// Where an item keeps what the session opens, and the closed box's text. The open list shows
+// the display text.
+constexpr int kEntryRole = Qt::UserRole;
+constexpr int kShortNameRole = Qt::UserRole + 1;
+
 }  // namespace
 
 PortChooser::PortChooser(QWidget* parent) : QComboBox(parent), m_source(SystemSerialPorts) {
     setEditable(false);
-    // A device path may be longer than the chooser is wide.
-    connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
-    SetEntries(StandardPortEntries() + m_source(), QString());
+    // The closed box shows a short name: the tooltip gives the whole path.
+    connect(this, &QComboBox::currentIndexChanged, this,
+            [this](int position) { setToolTip(labels(position).toolTip); });
+    QList<Item> standard;
+    for (const QString& entry : StandardPortEntries()) {
+        standard << ItemFor(entry);
+    }
+    SetItems(standard, QString());
 }
 
 void PortChooser::setSystemPortSource(PortSource source) {
     m_source = std::move(source);
 }
 
+PortChooser::Item PortChooser::ItemFor(const QString& entry, const SerialPortFacts* facts) {
+    Item item{entry, {}};
+    if (StandardPortEntries().contains(entry)) {
+        // The four standard entries read as they always have; the tooltip names the device.
+        item.labels = PortLabels{entry, entry, PortDevice(entry)};
+    } else if (facts != nullptr) {
+        item.labels = LabelsFor(entry, facts->manufacturer, facts->description);
+    } else {
+        item.labels = LabelsFor(entry);
+    }
+    return item;
+}
+
 QStringList PortChooser::entries() const {
     QStringList list;
     for (int i = 0; i < count(); ++i) {
-        list << itemText(i);
+        list << entry(i);
     }
     return list;
 }
 
+QString PortChooser::entry(int position) const {
+    return itemData(position, kEntryRole).toString();
+}
+
+PortLabels PortChooser::labels(int position) const {
+    return PortLabels{itemData(position, kShortNameRole).toString(), itemText(position),
+                      itemData(position, Qt::ToolTipRole).toString()};
+}
+
+QList<PortChooser::Item> PortChooser::Items() const {
+    QList<Item> items;
+    for (int i = 0; i < count(); ++i) {
+        items << Item{entry(i), labels(i)};
+    }
+    return items;
+}
+
+int PortChooser::Find(const QString& entry) const {
+    return findData(entry, kEntryRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 void PortChooser::refreshPorts() {
     const int selectedPosition = currentIndex();
-    const QString selected = currentText();
+    const QString selected = entry(selectedPosition);
 
-    QStringList list = StandardPortEntries();
-    auto add = [&list](const QString& entry) {
-        if (!entry.isEmpty() && !list.contains(entry)) {
-            list << entry;
+    QList<Item> items;
+    QStringList listed;
+    auto add = [&](const Item& item) {
+        if (!item.entry.isEmpty() && !listed.contains(item.entry)) {
+            items << item;
+            listed << item.entry;
         }
     };
-    for (const QString& port : m_source()) {
-        add(port);
+    for (const QString& standard : StandardPortEntries()) {
+        add(ItemFor(standard));
+    }
+    for (const SerialPortFacts& port : m_source()) {
+        add(ItemFor(port.device, &port));
     }
     // A port that went away while selected stays until the user picks another one.
-    if (!m_pinned.contains(selected)) {
-        add(selected);
+    if (!m_pinned.contains(selected) && !listed.contains(selected) && selectedPosition >= 0) {
+        add(Items().value(selectedPosition));
     }
-    for (const QString& entry : m_pinned) {
-        add(entry);
+    for (const QString& pinned : m_pinned) {
+        add(ItemFor(pinned));
     }
 
-    SetEntries(list, selected);
+    SetItems(items, selected);
     if (selectedPosition >= 0 && currentIndex() != selectedPosition) {
         emit selectionMoved();
     }
@@ -65,36 +113,55 @@ int PortChooser::addPinnedEntry(const QString& entry) {
     if (!m_pinned.contains(entry)) {
         m_pinned << entry;
     }
-    int position = findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (position < 0) {
-        addItem(entry);
-        position = count() - 1;
-        FitPopupWidth();
-    }
-    return position;
+    const int position = Find(entry);
+    return position >= 0 ? position : Append(ItemFor(entry));
 }
 
 void PortChooser::showPopup() {
     refreshPorts();
+    FitPopupWidth();
     QComboBox::showPopup();
 }
 
-void PortChooser::SetEntries(const QStringList& list, const QString& selected) {
-    if (list == entries()) {
+void PortChooser::paintEvent(QPaintEvent*) {
+    // As QComboBox paints itself, with the short name in place of the list's text.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = labels(currentIndex()).shortName;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void PortChooser::SetItems(const QList<Item>& items, const QString& selected) {
+    if (items == Items()) {
         return;
     }
     // Rebuilding the list is no choice of the user's: it raises no selection event.
     const QSignalBlocker blocker(this);
     clear();
-    addItems(list);
-    if (!selected.isEmpty()) {
-        setCurrentIndex(findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    for (const Item& item : items) {
+        Append(item);
     }
-    FitPopupWidth();
+    if (!selected.isEmpty()) {
+        setCurrentIndex(Find(selected));
+    }
+    setToolTip(labels(currentIndex()).toolTip);
+}
+
+int PortChooser::Append(const Item& item) {
+    addItem(item.labels.listText);
+    const int position = count() - 1;
+    setItemData(position, item.entry, kEntryRole);
+    setItemData(position, item.labels.shortName, kShortNameRole);
+    setItemData(position, item.labels.toolTip, Qt::ToolTipRole);
+    return position;
 }
 
 void PortChooser::FitPopupWidth() {
-    // The chooser itself is narrow; the open list is as wide as its longest device path.
+    // The chooser itself is narrow; the open list is as wide as its longest text. Done as the
+    // list opens: the list's widgets are only built then.
     const QFontMetrics metrics(view()->font());
     int widest = 0;
     for (int i = 0; i < count(); ++i) {

@@ -1,20 +1,30 @@
 #pragma once
 
 #include <QComboBox>
+#include <QList>
 #include <QStringList>
 #include <functional>
+
+#include "link/port_names.h"
 
 namespace velmora {
 
 // The port chooser: "COM1" to "COM4" first, then every further serial port the system
 // reports, then the devices given by hand (--port). The user picks an entry and cannot type.
-// The system's ports are read again each time the list opens, so an adapter plugged in while
-// the program runs shows up without a restart.
+//
+// An entry is what the session opens: "COM1" to "COM4" or a device path. The closed box
+// shows its short name ("ttyUSB0"), which fits the narrow box; the open list shows the whole
+// path and what the system knows of the adapter; the tooltip shows the whole path.
+//
+// The system's ports are not read when the chooser is built (asking the system takes longer
+// than building the whole window): the window reads them once it has painted, and the
+// chooser reads them again each time the list opens, so an adapter plugged in while the
+// program runs shows up without a restart.
 class PortChooser final : public QComboBox {
     Q_OBJECT
 
 public:
-    using PortSource = std::function<QStringList()>;
+    using PortSource = std::function<QList<SerialPortFacts>()>;
 
     explicit PortChooser(QWidget* parent = nullptr);
 
@@ -31,7 +41,13 @@ public:
     // keeps it across re-reads. Returns its position. Does not select it.
     int addPinnedEntry(const QString& entry);
 
+    // The entries in order, and the one at a position (empty outside the list).
     QStringList entries() const;
+    QString entry(int position) const;
+
+    // The texts of the entry at a position, as the closed box, the open list and the tooltip
+    // show them.
+    PortLabels labels(int position) const;
 
     void showPopup() override;
 
@@ -39,9 +55,23 @@ signals:
     // The selected entry stands at another position after a re-read of the ports.
     void selectionMoved();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
-    void SetEntries(const QStringList& entries, const QString& selected);
+    struct Item {
+        QString entry;
+        PortLabels labels;
+
+        bool operator==(const Item&) const = default;
+    };
+
+    QList<Item> Items() const;
+    void SetItems(const QList<Item>& items, const QString& selected);
+    int Find(const QString& entry) const;
+    int Append(const Item& item);
     void FitPopupWidth();
+    static Item ItemFor(const QString& entry, const SerialPortFacts* facts = nullptr);
 
     PortSource m_source;
     QStringList m_pinned;

@@ -265,6 +265,13 @@ QStringList CheckSession(const SentStream& stream, const QByteArray& blockBefore
                 QStringLiteral("the write of %1 byte(s) at %2").arg(chunk.size()).arg(offset)});
     }
     expect({WriteCommit(), kFastBaud, QStringLiteral("the commit")});
+    // The read-back of the block written.
+    expect({BlockInfoRequest(), kFastBaud, QStringLiteral("the read-back's block info request")});
+    for (int offset = 0; offset < written.size(); offset += kReadChunk) {
+        const int count = std::min<int>(kReadChunk, written.size() - offset);
+        expect({BlockDataRequest(offset, count), kFastBaud,
+                QStringLiteral("the read-back of %1 byte(s) at %2").arg(count).arg(offset)});
+    }
     expect({QuitRequest(), kFastBaud, QStringLiteral("the quit request")});
 
     for (; next < stream.frames.size(); ++next) {

@@ -145,6 +145,15 @@ bool XDisplay::Click(const QString& window, QPoint point) {
            XdotoolOk({QStringLiteral("click"), QStringLiteral("1")});
 }
 
+bool XDisplay::Press(const QString& window, QPoint point, int holdMs) {
+    constexpr double kMsPerSecond = 1000.0;
+    return XdotoolOk({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                      QString::number(point.x()), QString::number(point.y())}) &&
+           XdotoolOk({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                      QString::number(holdMs / kMsPerSecond, 'f', 3), QStringLiteral("mouseup"),
+                      QStringLiteral("1")});
+}
+
 bool XDisplay::Key(const QString& chord) {
     return XdotoolOk({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), chord});
 }

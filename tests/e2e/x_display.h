@@ -45,6 +45,11 @@ public:
     // A left click at a point given in the window's own pixels.
     bool Click(const QString& window, QPoint point);
 
+    // A left press at a point in the window's pixels, released holdMs later, as a person's
+    // unhurried click. One xdotool run does the press, the pause and the release, so the hold
+    // is the one asked for and not lengthened by the start of a second run.
+    bool Press(const QString& window, QPoint point, int holdMs);
+
     // A key chord such as "ctrl+a", and a text typed key by key, both to the focused window.
     bool Key(const QString& chord);
     bool Type(const QString& text);

@@ -5,6 +5,7 @@
 
 #include "link/com.h"
 #include "link/link.h"
+#include "link/port_names.h"
 #include "link/precise_timer.h"
 #include "link/requests.h"
 #include "support/pty_peer.h"
@@ -139,8 +140,15 @@ TEST_F(ComOverPty, VanishedDeviceEndsTheWaitOnceAndClosesThePort) {
     EXPECT_EQ(link.AwaitReply(5000, 5), WaitEnd::LineLost);
     EXPECT_TRUE(com.Lost());
     EXPECT_FALSE(com.PortOpen());
-    EXPECT_TRUE(com.LostReason().contains(peer.SlavePath())) << com.LostReason().toStdString();
-    EXPECT_TRUE(com.LostReason().contains(QStringLiteral("Check the cable and the adapter")));
+    const QString reason = com.LostReason();
+    EXPECT_TRUE(reason.contains(peer.SlavePath())) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("went away"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("unplugged"))) << reason.toStdString();
+    // The system's own words come last, in brackets.
+    EXPECT_TRUE(reason.endsWith(QLatin1Char(')'))) << reason.toStdString();
+    EXPECT_GT(reason.lastIndexOf(QStringLiteral("(System error: ")),
+              reason.indexOf(QStringLiteral("press Init")))
+        << reason.toStdString();
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
     }
@@ -155,6 +163,20 @@ TEST(ComOpen, MissingPortFailsWithAReasonThatNamesIt) {
     EXPECT_FALSE(com.PortOpen());
     EXPECT_TRUE(com.OpenError().contains(QStringLiteral("/dev/velmora-no-such-port")));
     EXPECT_TRUE(com.OpenError().contains(QStringLiteral("does not exist")));
+    // It names the ports that do.
+    const QStringList present = PresentPortEntries();
+    const QString named = present.isEmpty()
+                              ? QStringLiteral("No serial port is present now.")
+                              : QStringLiteral("Ports present now: %1.").arg(present.join(", "));
+    EXPECT_TRUE(com.OpenError().contains(named)) << com.OpenError().toStdString();
+}
+
+TEST(ComOpen, PermissionMessageGivesItsReasonOnceAndTheCommandOnALineOfItsOwn) {
+    const QString text = NoPermissionText(QStringLiteral("COM1 (/dev/ttyS0)"));
+    EXPECT_EQ(text.count(QStringLiteral("permission"), Qt::CaseInsensitive), 1)
+        << text.toStdString();
+    EXPECT_TRUE(text.split(QLatin1Char('\n')).contains(QString::fromLatin1(kDialoutCommand)))
+        << text.toStdString();
 }
 
 TEST(ComSettings, ReadsTheLineSettingsTexts) {

@@ -167,5 +167,30 @@ TEST_F(PhoneTest, FaultsShowInTheTraceOfTheRequest) {
                                      "fault=busy=3,wrong-trailer"}));
 }
 
+TEST_F(PhoneTest, ForgottenCommitIsAnsweredButStoresNothingUntilItsCountIsUsedUp) {
+    ASSERT_TRUE(Make({"--forget", "commit:1"}));
+    BootToService();
+    ByteString block = DefaultBlock();
+    block[0] = 0x2A;
+    const ByteString write = WBlockInfoQuery(kContrastBlock, 45, 0) +
+                             WBlockDataQuery(kContrastBlock, 0, block.mid(0, 20)) +
+                             WBlockDataQuery(kContrastBlock, 20, block.mid(20, 20)) +
+                             WBlockDataQuery(kContrastBlock, 40, block.mid(40));
+    Feed(write);
+    EXPECT_EQ(Ask(WBlockOKQuery(kContrastBlock)), Hex(kCommitEcho));
+    EXPECT_TRUE(committed.isEmpty());
+    EXPECT_EQ(core->Store().Find(kContrastBlock)->data, DefaultBlock());
+    EXPECT_EQ(requests.last(), QStringLiteral("WBlockOKQuery block=5007 fault=forget"));
+    // The second commit is past the count: it stores the block.
+    EXPECT_EQ(Ask(WBlockOKQuery(kContrastBlock)), Hex(kCommitEcho));
+    EXPECT_EQ(committed, QList<int>({kContrastBlock}));
+    EXPECT_EQ(core->Store().Find(kContrastBlock)->data, block);
+}
+
+TEST_F(PhoneTest, ForgetAppliesToTheCommitOnly) {
+    EXPECT_FALSE(Make({"--forget", "write-data"}));
+    EXPECT_TRUE(Make({"--forget", "commit"}));
+}
+
 }  // namespace
 }  // namespace velmora::phone::test

@@ -192,6 +192,37 @@ TEST_F(PhoneProgramTest, EndsOnAnInterruptAndKeepsAStoreItWasGiven) {
     EXPECT_TRUE(store.readAll().contains("block 5007 attr 03 data 3E 00 11\n"));
 }
 
+// With its window the phone starts switched off: probes go unheard until it is switched
+// on, and then the first one is answered. The window opens on the tests' offscreen
+// platform; SIGUSR1 stands in for its power button.
+TEST_F(PhoneProgramTest, WithItsWindowThePhoneAnswersOnlyAfterPowerOn) {
+    PhoneProcess phone;
+    ASSERT_TRUE(phone.Start({"--window", "--trace", Path("trace.txt")}));
+    LineDriver driver;
+    QString error;
+    ASSERT_TRUE(driver.Open(phone.device, error)) << error.toStdString();
+    const LineDriver::Boot off = driver.BootPhone(3);
+    EXPECT_EQ(off.probes, 3);
+    EXPECT_EQ(off.answer, ByteString());
+
+    ::kill(static_cast<pid_t>(phone.process.processId()), SIGUSR1);
+    phone.process.setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains("switched off and on") && phone.process.waitForReadyRead(kStartMs)) {
+        said += phone.process.readAll();
+    }
+    ASSERT_TRUE(said.contains("switched off and on")) << said.toStdString();
+    const LineDriver::Boot on = driver.BootPhone(1);
+    EXPECT_EQ(on.answer, Hex("A0"));
+    EXPECT_EQ(on.confirm, Hex("A5"));
+
+    phone.process.terminate();
+    EXPECT_TRUE(phone.EndsCleanly());
+    const auto trace = ReadTrace(Path("trace.txt"));
+    EXPECT_EQ(test::BytesOnLine(trace, "tx", kBootBaud), Hex("A0 A5"));
+    EXPECT_EQ(test::Requests(trace).mid(0, 1), QStringList({"Probe n=1"}));
+}
+
 struct StartFailure {
     const char* name;
     QStringList arguments;

@@ -97,7 +97,7 @@ TEST_F(SessionOverPty, PhoneThatGoesAwayEndsTheReadySessionWithOneMessage) {
     ASSERT_TRUE(RunUntil([this] { return !view.messages.isEmpty() && !session.Busy(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(view.messages[0].text.contains(QStringLiteral("was lost")))
+    EXPECT_TRUE(view.messages[0].text.contains(QStringLiteral("went away")))
         << view.messages[0].text.toStdString();
     EXPECT_EQ(view.StatusText(), QStringLiteral("Stopped."));
     EXPECT_EQ(view.StartCaption(), QStringLiteral("Init"));

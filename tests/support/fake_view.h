@@ -26,6 +26,13 @@ public:
     void SetFocus(Control control) override { m_focus = control; }
     QString ContrastText() const override { return m_text; }
     void SetContrastText(const QString& text) override;
+    void SetGuidance(const QString& text) override {
+        m_guidance = text;
+        guidanceHistory << text;
+    }
+    QString Guidance() const { return m_guidance; }
+    void MarkContrastText(bool refused) override { m_marked = refused; }
+    bool ContrastTextMarked() const { return m_marked; }
     int SliderValue() const override { return m_slider; }
     void SetSliderValue(int value) override { m_slider = value; }
     QString PortEntry(int position) const override { return ports.value(position); }
@@ -48,9 +55,10 @@ public:
     // Answers for the coming boxes, in order; a box with no answer left gets its default.
     void Answers(std::initializer_list<Answer> answers);
 
-    QList<Message> messages;    // every box shown, in order
-    QStringList statusHistory;  // every status text, in order
-    QStringList texts;          // every text the box was given, in order
+    QList<Message> messages;      // every box shown, in order
+    QStringList statusHistory;    // every status text, in order
+    QStringList guidanceHistory;  // every guidance text, in order
+    QStringList texts;            // every text the box was given, in order
     QStringList ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                          QStringLiteral("COM4")};
     int EndProgramCalls() const { return m_endProgramCalls; }
@@ -59,6 +67,8 @@ public:
 
 private:
     QString m_status;
+    QString m_guidance;
+    bool m_marked = false;
     QString m_caption = QStringLiteral("Init");
     QString m_text;
     int m_slider = 0;

@@ -18,6 +18,7 @@ QString ProgramPath() {
 struct ProgramRun {
     int exitCode = -1;
     QString out;
+    QString err;
 };
 
 // Run without any display: these options answer on the console.
@@ -37,6 +38,7 @@ ProgramRun RunProgram(const QStringList& arguments) {
     }
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
@@ -59,6 +61,18 @@ TEST_F(CommandLine, HelpDescribesThePortOption) {
     const ProgramRun run = RunProgram({QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains(QStringLiteral("--port <DEVICE>"))) << run.out.toStdString();
+}
+
+TEST_F(CommandLine, WithoutADisplayTheWindowSaysSoAndEndsWithStatusOne) {
+    const ProgramRun run = RunProgram({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("velmora: no display found")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("desktop session"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("command line"))) << run.err.toStdString();
+    // Not the toolkit's abort.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Reinstalling"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "session/session_phone.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -53,7 +54,8 @@ TEST_F(ControlEvents, EveryTypedChangeOfTheTextReachesTheChangeHandler) {
     EXPECT_EQ(form->ContrastText(), QStringLiteral("45"));
     EXPECT_EQ(form->SliderValue(), 45);
     EXPECT_EQ(form->session().ContrastValue(), 45);
-    // One live command for 4, one for 45.
+    // One live command for 4, one for 45 (the second once the first's wait is over).
+    EXPECT_TRUE(RunUntil([this] { return com.Writes().size() >= 2; }));
     EXPECT_EQ(com.Writes().size(), 2);
 }
 
@@ -106,7 +108,7 @@ TEST_F(ControlEvents, AMessageBoxTakingTheKeyboardIsNoLossOfFocus) {
     });
     Message message;
     message.text = QStringLiteral("Check the cable.");
-    form->ShowMessage(message);
+    AskAndAwait(message);
     EXPECT_TRUE(form->ContrastText().isEmpty());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), box());
@@ -135,6 +137,7 @@ TEST_F(ControlEvents, ChosenPortIsOpenedByInitAndStopEndsTheProbe) {
         });
     };
     QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([this] { return form->StatusText() == QStringLiteral("Stopped."); }));
 
     ASSERT_FALSE(com.Log().isEmpty());
     EXPECT_TRUE(com.Log().first().startsWith(QStringLiteral("open COM3 ")))
@@ -155,20 +158,81 @@ TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
     EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
 }
 
-TEST_F(ControlEvents, CloseIsRefusedWhileAReplyIsAwaited) {
-    EnableEditing();
+TEST_F(ControlEvents, CtrlQWhileIdleEndsTheProgramAsTheCloseBoxDoes) {
     ShowActive();
-    timer.SetAutoFire(false);
-    bool closed = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
+}
+
+// The window in the ready state, reached by Init against a phone behind the fake line.
+class ReadyWindow : public ControlEvents {
+protected:
+    void ReachReady() {
+        phone.block = Hex("20 11 22 33 44 55 66 77 88 99");  // contrast 32
+        ShowActive();
+        QTest::mouseClick(Find<QPushButton>("StartButton"), Qt::LeftButton);
+        ASSERT_TRUE(RunUntil([this] { return form->StartCaption() == QStringLiteral("Exit"); }));
+        ASSERT_EQ(form->StatusText(), QStringLiteral("Service mode ready."));
+        com.ClearLog();
+    }
+
+    SessionPhone phone{com, timer};
+};
+
+TEST_F(ReadyWindow, CtrlQSendsTheQuitRequestThenEnds) {
+    ReachReady();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([this] { return endProgramCalls > 0; }));
+    EXPECT_EQ(Trace(com), QStringList({QStringLiteral("quit"), QStringLiteral("close")}));
+    EXPECT_FALSE(com.PortOpen());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ReadyWindow, CtrlQIsRefusedWhileAReplyIsAwaited) {
+    ReachReady();
     bool visibleAfterRefusal = false;
-    com.onOutput = [&](const ByteString&) {
-        QTimer::singleShot(0, [&] {
-            closed = form->close();
-            visibleAfterRefusal = form->isVisible();
-            timer.Fire();  // the phone stays silent
-        });
+    bool pressed = false;
+    phone.answer = [&](const ByteString&, int) -> std::optional<ByteString> {
+        if (!pressed) {
+            pressed = true;
+            // The user presses Ctrl+Q while the live command awaits its answer.
+            QTimer::singleShot(0, [&] {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+                visibleAfterRefusal = form->isVisible();
+            });
+        }
+        return std::nullopt;  // the phone's own answer, after the press
     };
     form->SetContrastText(QStringLiteral("7"));
+    ASSERT_TRUE(RunUntil([&] { return pressed && !com.Log().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_FALSE(Trace(com).contains(QStringLiteral("quit")));
+}
+
+// The close box and Ctrl+Q alike, while the live command awaits its answer.
+TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
+    ReachReady();
+    bool closed = true;
+    bool visibleAfterRefusal = false;
+    bool asked = false;
+    phone.answer = [&](const ByteString&, int) -> std::optional<ByteString> {
+        if (!asked) {
+            asked = true;
+            QTimer::singleShot(0, [&] {
+                closed = form->close();
+                visibleAfterRefusal = form->isVisible();
+            });
+        }
+        return std::nullopt;
+    };
+    form->SetContrastText(QStringLiteral("7"));
+    ASSERT_TRUE(RunUntil([&] { return asked && phone.contrastValues.contains(7); }));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(closed);
     EXPECT_TRUE(visibleAfterRefusal);
     EXPECT_TRUE(form->isVisible());

@@ -2,10 +2,12 @@
 
 #include "window/message_box.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "link/com.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -118,7 +120,7 @@ TEST_F(ShownBox, ReturnsTheButtonPressed) {
     for (const auto& [press, answer] : presses) {
         shownText.clear();
         PressWhenShown(press);
-        EXPECT_EQ(form->ShowMessage(m), answer);
+        EXPECT_EQ(AskAndAwait(m), answer);
         EXPECT_EQ(shownText, m.text);
         EXPECT_EQ(shownTitle, QStringLiteral("Velmora"));
         EXPECT_EQ(shownParent, form.get());
@@ -145,7 +147,7 @@ TEST_F(ShownBox, DismissingTheBoxAnswersItsDefault) {
                 box->close();
             }
         });
-        EXPECT_EQ(form->ShowMessage(m), Answer::Ignore) << (byEscape ? "Escape" : "close box");
+        EXPECT_EQ(AskAndAwait(m), Answer::Ignore) << (byEscape ? "Escape" : "close box");
         EXPECT_TRUE(shown);
     }
 }
@@ -153,7 +155,7 @@ TEST_F(ShownBox, DismissingTheBoxAnswersItsDefault) {
 TEST_F(ShownBox, WindowIsActiveAgainAfterTheBox) {
     ShowActive();
     PressWhenShown(QMessageBox::Ok);
-    EXPECT_EQ(form->ShowMessage(MakeMessage({}, MessageIcon::None, MessageButtons::Ok, Answer::Ok)),
+    EXPECT_EQ(AskAndAwait(MakeMessage({}, MessageIcon::None, MessageButtons::Ok, Answer::Ok)),
               Answer::Ok);
     EXPECT_FALSE(shownText.isEmpty());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -165,9 +167,23 @@ TEST_F(ShownBox, NoBoxOnceTheProgramIsEnding) {
     PressWhenShown(QMessageBox::Abort);
     const Message m =
         MakeMessage({}, MessageIcon::Critical, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(form->ShowMessage(m), Answer::Retry);
+    EXPECT_EQ(AskAndAwait(m), Answer::Retry);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownText.isEmpty());
+}
+
+TEST(PermissionBox, CommandFitsOnItsLineSoTheBoxNeverBreaksIt) {
+    Message message;
+    message.text = NoPermissionText(QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial-if00"));
+    message.icon = MessageIcon::Critical;
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(message, nullptr);
+    box->show();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), message.text);
+    EXPECT_GE(label->contentsRect().width(),
+              label->fontMetrics().horizontalAdvance(QString::fromLatin1(kDialoutCommand)));
+    box->hide();
 }
 
 TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
@@ -179,7 +195,7 @@ TEST_F(WindowTest, AnswererAnswersWithoutShowingABox) {
     });
     const Message m =
         MakeMessage({}, MessageIcon::Warning, MessageButtons::AbortRetryIgnore, Answer::Retry);
-    EXPECT_EQ(form->ShowMessage(m), Answer::Ignore);
+    EXPECT_EQ(AskAndAwait(m), Answer::Ignore);
     EXPECT_EQ(modalMeanwhile, nullptr);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().text, m.text);

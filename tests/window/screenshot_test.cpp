@@ -1,9 +1,11 @@
-// A picture of the window as it opens, kept in the build folder for a person to look at.
+// Pictures of the window, kept in the build folder for a person to look at: as it opens,
+// while scanning with its guidance, and in service mode with a contrast text not taken.
 
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
 
+#include "session/guidance.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -14,27 +16,64 @@ QString ScreenshotDir() {
     return QDir(build).filePath(QStringLiteral("screenshots"));
 }
 
-TEST_F(WindowTest, OpeningWindowIsSavedAsAPicture) {
-    ShowActive();
-    const QPixmap shot = form->grab();
-    ASSERT_FALSE(shot.isNull());
+class Screenshot : public WindowTest {
+protected:
+    // Saves the window as name.png and reads it back: the picture has the window's size and
+    // more than one colour, so the controls were drawn, not just the background.
+    void Save(const char* name) {
+        QCoreApplication::processEvents();
+        const QPixmap shot = form->grab();
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(QDir().mkpath(ScreenshotDir()));
+        const QString path =
+            QDir(ScreenshotDir()).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
 
-    ASSERT_TRUE(QDir().mkpath(ScreenshotDir()));
-    const QString path = QDir(ScreenshotDir()).filePath(QStringLiteral("window-open.png"));
-    ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
-
-    const QImage saved(path);
-    ASSERT_FALSE(saved.isNull()) << path.toStdString();
-    EXPECT_EQ(saved.size(), form->size() * shot.devicePixelRatio());
-    // More than one colour: the controls were drawn, not just the background.
-    const QRgb background = saved.pixel(0, 0);
-    bool drawn = false;
-    for (int y = 0; y < saved.height() && !drawn; ++y) {
-        for (int x = 0; x < saved.width() && !drawn; ++x) {
-            drawn = saved.pixel(x, y) != background;
+        const QImage saved(path);
+        ASSERT_FALSE(saved.isNull()) << path.toStdString();
+        EXPECT_EQ(saved.size(), form->size() * shot.devicePixelRatio());
+        const QRgb background = saved.pixel(0, 0);
+        bool drawn = false;
+        for (int y = 0; y < saved.height() && !drawn; ++y) {
+            for (int x = 0; x < saved.width() && !drawn; ++x) {
+                drawn = saved.pixel(x, y) != background;
+            }
         }
+        EXPECT_TRUE(drawn);
     }
-    EXPECT_TRUE(drawn);
+};
+
+TEST_F(Screenshot, OpeningWindow) {
+    ShowActive();
+    Save("window-open");
+}
+
+TEST_F(Screenshot, ScanningWithTheGuidanceToSwitchThePhoneOn) {
+    ShowActive();
+    form->SetStatusText(QStringLiteral("Scanning..."));
+    form->SetStartCaption(QStringLiteral("Stop"));
+    form->SetEnabled(Control::Combo3, false);
+    form->SetGuidance(QString::fromUtf8(guidance::kSwitchPhoneOn));
+    Save("window-scanning");
+}
+
+TEST_F(Screenshot, ServiceReadyWithAContrastTextNotTaken) {
+    ASSERT_TRUE(com.PortOpen(true));
+    for (Control c : {Control::ContrastText, Control::ContrastSlider, Control::ReadContrastButton,
+                      Control::WriteContrastButton}) {
+        form->SetEnabled(c, true);
+    }
+    form->SetEnabled(Control::Combo3, false);
+    form->SetStartCaption(QStringLiteral("Exit"));
+    form->SetStatusText(QStringLiteral("Service mode ready."));
+    ShowActive();
+    // "9" is taken and goes to the phone; "99" is out of range and is not.
+    form->SetContrastText(QStringLiteral("9"));
+    form->SetContrastText(QStringLiteral("99"));
+    ASSERT_EQ(form->SliderValue(), 9);
+    form->MarkContrastText(true);
+    form->SetGuidance(guidance::NotTaken(9));
+    Save("window-not-taken");
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QTest>
 #include <memory>
+#include <optional>
 
+#include "link/link.h"
+#include "session/service_session.h"
+#include "support/await.h"
 #include "support/fake_com.h"
 #include "support/manual_timer.h"
 #include "window/main_form.h"
@@ -19,7 +23,10 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         timer.SetAutoFire(true);
-        form = std::make_unique<MainForm>(com, timer);
+        form = std::make_unique<MainForm>();
+        session = std::make_unique<ServiceSession>(*form, link);
+        form->Attach(*session);
+        session->Form_Load();
         form->setEndProgram([this] { ++endProgramCalls; });
         form->setMessageAnswerer([this](const Message& message) {
             asked << message;
@@ -34,6 +41,9 @@ protected:
         return widget;
     }
 
+    // Asks as the session does, and lets the event loop run until the answer is in.
+    std::optional<Answer> AskAndAwait(const Message& message) { return Await(form->Ask(message)); }
+
     // Shows the window and makes it the active one, so focus and keys reach its controls.
     void ShowActive() {
         form->show();
@@ -43,7 +53,10 @@ protected:
 
     FakeCom com;
     ManualTimer timer;
+    Link link{com, timer};
+    // The window goes after the session: its controls may outlive the session by a moment.
     std::unique_ptr<MainForm> form;
+    std::unique_ptr<ServiceSession> session;
     QList<Message> asked;
     int endProgramCalls = 0;
 };

@@ -58,6 +58,9 @@ constexpr FaultOption kFaultOptions[] = {
     {Fault::StopAfter, "STEP:BYTES[:COUNT]", "Replies that stop after BYTES bytes."},
     {Fault::Busy, "STEP:N[:COUNT]",
      "N busy replies (code 50) before the real one, to write-info, write-data or commit."},
+    {Fault::Forget, "commit[:COUNT]",
+     "The commit is answered as done, but the block is not stored (a flash that fails "
+     "silently)."},
 };
 
 QCommandLineOption FaultCommandOption(const FaultOption& option) {
@@ -105,6 +108,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
     const QString pace = QStringLiteral("pace");
     const QString noise = QStringLiteral("noise");
     const QString seed = QStringLiteral("seed");
+    const QString window = QStringLiteral("window");
 
     parser.addOptions({
         {link,
@@ -138,6 +142,10 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
                         "PERCENT chance."),
          QStringLiteral("PERCENT")},
         {seed, QStringLiteral("Seed of the noise (default 1)."), QStringLiteral("N")},
+        {window,
+         QStringLiteral("Show the phone in a window: its display follows the contrast, its "
+                        "state and last requests are shown. It starts switched off: press its "
+                        "power button after Init.")},
     });
     for (const FaultOption& option : kFaultOptions) {
         parser.addOption(FaultCommandOption(option));
@@ -163,6 +171,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
     result.storePath = parser.value(store);
     result.exitOnQuit = parser.isSet(exitOnQuit);
     result.quiet = parser.isSet(quiet);
+    result.window = parser.isSet(window);
     Misbehaviour& m = result.misbehaviour;
     m.noConfirm = parser.isSet(noConfirm);
     m.pace = parser.isSet(pace);

@@ -2,10 +2,18 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "command_line.h"
 #include "signal_pipe.h"
 #include "virtual_phone.h"
+
+#ifdef VELMORA_PHONE_WINDOW
+#include <QApplication>
+
+#include "phone_monitor.h"
+#include "window/phone_window.h"
+#endif
 
 using namespace velmora::phone;
 
@@ -15,15 +23,28 @@ namespace {
 constexpr int kExitFailure = 1;  // the phone could not be set up
 constexpr int kExitUsage = 2;    // the command line is wrong
 
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+// A window needs a display; without one Qt would abort at start.
+bool HasDisplay() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velmora-phone"));
-
+    // The command line is read before the application is made: the window needs a
+    // graphical one, the phone on its own a bare one that runs without a display.
     PhoneSettings settings;
     QString message;
-    switch (ParseCommandLine(QCoreApplication::arguments(), settings, message)) {
+    switch (ParseCommandLine(ArgumentsOf(argc, argv), settings, message)) {
         case CommandLine::Help:
             std::fputs(qPrintable(message), stdout);
             return 0;
@@ -34,6 +55,30 @@ int main(int argc, char** argv) {
         case CommandLine::Run:
             break;
     }
+
+    std::unique_ptr<QCoreApplication> app;
+    if (settings.window) {
+#ifdef VELMORA_PHONE_WINDOW
+        if (!HasDisplay()) {
+            std::fputs(
+                "velmora-phone: --window needs a display, and neither DISPLAY nor "
+                "WAYLAND_DISPLAY is set; run it in a desktop session, or without "
+                "--window.\n",
+                stderr);
+            return kExitFailure;
+        }
+        app = std::make_unique<QApplication>(argc, argv);
+#else
+        std::fputs(
+            "velmora-phone: this build has no window (built with "
+            "VELMORA_PHONE_WINDOW=OFF); run it without --window.\n",
+            stderr);
+        return kExitUsage;
+#endif
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-phone"));
 
     // A reader of stderr that goes away must not end the phone.
     std::signal(SIGPIPE, SIG_IGN);
@@ -55,8 +100,22 @@ int main(int argc, char** argv) {
             QCoreApplication::quit();
         }
     });
-    QObject::connect(&phone, &VirtualPhone::Finished, &app, &QCoreApplication::quit,
+    QObject::connect(&phone, &VirtualPhone::Finished, app.get(), &QCoreApplication::quit,
                      Qt::QueuedConnection);
+
+#ifdef VELMORA_PHONE_WINDOW
+    // The window only watches the phone; its power button is the phone's. Closing it ends
+    // the phone as a signal does.
+    std::unique_ptr<PhoneMonitor> monitor;
+    std::unique_ptr<PhoneWindow> window;
+    if (settings.window) {
+        monitor = std::make_unique<PhoneMonitor>(phone.Core());
+        window = std::make_unique<PhoneWindow>(*monitor);
+        QObject::connect(window.get(), &PhoneWindow::PowerPressed, &phone,
+                         &VirtualPhone::PressPower);
+        window->show();
+    }
+#endif
 
     // The first line on stdout is what scripts and tests wait for.
     std::printf("%s\n", qPrintable(phone.DevicePath()));

@@ -78,6 +78,8 @@ QString FaultName(Fault fault) {
             return QStringLiteral("stop-after");
         case Fault::Busy:
             return QStringLiteral("busy");
+        case Fault::Forget:
+            return QStringLiteral("forget");
     }
     return {};
 }
@@ -91,6 +93,8 @@ bool FaultFits(Fault fault, Step step) {
             return step != Step::Boot && step != Step::Contrast;
         case Fault::Busy:
             return IsWriteStep(step);
+        case Fault::Forget:
+            return step == Step::Commit;  // only a commit stores anything
         default:
             // The boot ROM answers with single bytes, not frames.
             return step != Step::Boot;
@@ -99,7 +103,7 @@ bool FaultFits(Fault fault, Step step) {
 
 bool Treatment::Clean() const {
     return !silent && !wrongKind && !wrongCmd && !wrongTrailer && !wrongCheck && !shortReply &&
-           stopAfter < 0 && busy == 0;
+           stopAfter < 0 && busy == 0 && !forget;
 }
 
 QString Treatment::Describe() const {
@@ -127,6 +131,9 @@ QString Treatment::Describe() const {
     }
     if (stopAfter >= 0) {
         parts << QStringLiteral("stop-after=%1").arg(stopAfter);
+    }
+    if (forget) {
+        parts << QStringLiteral("forget");
     }
     return parts.join(QLatin1Char(','));
 }
@@ -161,6 +168,9 @@ Treatment Misbehaviour::For(Step step, int nth) const {
                 break;
             case Fault::Busy:
                 t.busy += f.amount;
+                break;
+            case Fault::Forget:
+                t.forget = true;
                 break;
         }
     }

@@ -39,6 +39,7 @@ enum class Fault {
     Short,         // a well-formed reply that carries less than it should
     StopAfter,     // the reply stops after a number of bytes
     Busy,          // busy replies 0x50 go before the real one
+    Forget,        // the commit is answered as done, but the block is not stored
 };
 
 QString FaultName(Fault fault);
@@ -63,8 +64,9 @@ struct Treatment {
     bool wrongTrailer = false;
     bool wrongCheck = false;
     bool shortReply = false;
-    int stopAfter = -1;  // bytes; -1: the whole reply
-    int busy = 0;        // busy replies before the real one
+    int stopAfter = -1;   // bytes; -1: the whole reply
+    int busy = 0;         // busy replies before the real one
+    bool forget = false;  // a commit answered but not stored
 
     bool Clean() const;
     // "silent", "wrong-kind,busy=3", ... for the trace; empty when clean.

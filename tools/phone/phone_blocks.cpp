@@ -198,6 +198,11 @@ void PhoneCore::OnCommit(std::int16_t block, std::uint8_t op) {
                        .arg(block));
         return;
     }
+    if (t.forget) {
+        emit Noted(QStringLiteral("commit of block %1 answered but not stored").arg(block));
+        Answer(Echo(op, block, t.shortReply), true, t, block);
+        return;
+    }
     // The announcement stays: a commit whose answer was lost can be sent again.
     m_store.Put(block, StoredBlock{m_write->attr, m_write->data});
     emit Noted(QStringLiteral("block %1 written: %2").arg(block).arg(HexBytes(m_write->data)));

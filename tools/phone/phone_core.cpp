@@ -27,7 +27,12 @@ void PhoneCore::Receive(const ByteString& bytes, int baud, qint64 now_ns) {
     if (bytes.isEmpty()) {
         return;
     }
-    const int expected = m_mode == Mode::Service ? m_agreedBaud : kBootBaud;
+    if (!m_on) {
+        m_unheardBytes += static_cast<int>(bytes.size());
+        emit StateChanged();
+        return;
+    }
+    const int expected = ListeningBaud();
     if (baud != expected) {
         // At the wrong speed the phone's receiver sees only noise.
         emit Noted(QStringLiteral("garbage: %1 byte(s) at %2 baud while the phone listens at %3")
@@ -42,11 +47,37 @@ void PhoneCore::Receive(const ByteString& bytes, int baud, qint64 now_ns) {
     } else {
         ReceiveBoot(bytes, now_ns);
     }
+    emit StateChanged();
 }
 
 void PhoneCore::PowerCycle() {
+    m_on = true;
     BackToBootRom();
     emit Noted(QStringLiteral("switched off and on: boot ROM at %1 baud").arg(kBootBaud));
+    emit StateChanged();
+}
+
+void PhoneCore::SwitchOff() {
+    if (!m_on) {
+        return;
+    }
+    m_on = false;
+    m_unheardBytes = 0;
+    BackToBootRom();
+    emit Noted(QStringLiteral("switched off: the line goes unheard until it is switched on"));
+    emit StateChanged();
+}
+
+void PhoneCore::SwitchOn() {
+    if (m_on) {
+        return;
+    }
+    m_on = true;
+    BackToBootRom();
+    emit Noted(QStringLiteral("switched on: boot ROM at %1 baud (%2 byte(s) went unheard)")
+                   .arg(kBootBaud)
+                   .arg(m_unheardBytes));
+    emit StateChanged();
 }
 
 void PhoneCore::ReceiveBoot(const ByteString& bytes, qint64 now_ns) {

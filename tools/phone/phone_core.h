@@ -46,9 +46,20 @@ public:
 
     // Switched off and on again: back in the boot ROM at 57600 baud.
     void PowerCycle();
+    // The power button. Switched off the phone hears nothing on the line; switched on it
+    // starts in the boot ROM at 57600 baud. A phone starts switched on.
+    void SwitchOff();
+    void SwitchOn();
 
+    bool IsOn() const { return m_on; }
     Mode CurrentMode() const { return m_mode; }
     int AgreedBaud() const { return m_agreedBaud; }
+    // The speed the phone listens at now: the speed of a request understood, while the
+    // phone reports it.
+    int ListeningBaud() const { return m_mode == Mode::Service ? m_agreedBaud : kBootBaud; }
+    int ProbesThisBoot() const { return m_probesThisBoot; }
+    // Bytes that came while the phone was switched off, since it was switched off.
+    int UnheardBytes() const { return m_unheardBytes; }
     std::optional<int> LastContrast() const { return m_lastContrast; }
     const BlockStore& Store() const { return m_store; }
 
@@ -62,6 +73,8 @@ signals:
     void ContrastShown(int value);
     void Committed(int block);
     void Quit();
+    // The power, the mode, the speed or the store may have changed.
+    void StateChanged();
 
 private:
     struct PendingWrite {
@@ -96,6 +109,8 @@ private:
 
     BlockStore m_store;
     Misbehaviour m_misbehaviour;
+    bool m_on = true;
+    int m_unheardBytes = 0;  // bytes on the line while switched off
     Mode m_mode = Mode::BootRom;
     int m_agreedBaud = kBootBaud;
     int m_requests[kStepCount] = {};

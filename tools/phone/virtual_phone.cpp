@@ -43,6 +43,10 @@ bool VirtualPhone::Start(QString& error) {
             [this](int value) { Tell(QStringLiteral("contrast %1").arg(value)); });
     connect(m_core.get(), &PhoneCore::Committed, this, &VirtualPhone::SaveStore);
     connect(m_core.get(), &PhoneCore::Quit, this, &VirtualPhone::OnQuit);
+    if (m_settings.window) {
+        // As a real phone on its cable: off until someone presses its power button.
+        m_core->SwitchOff();
+    }
 
     if (!m_line.Open(m_settings.linkPath, error)) {
         return false;
@@ -55,12 +59,18 @@ bool VirtualPhone::Start(QString& error) {
             emit Finished();
         }
     });
-    m_trace.Note(
-        MonotonicNs(),
-        QStringLiteral("phone on %1: boot ROM at %2 baud").arg(DevicePath()).arg(kBootBaud));
-    Tell(QStringLiteral("phone on %1, boot ROM waiting for the probe at %2 baud")
-             .arg(DevicePath())
-             .arg(kBootBaud));
+    if (m_core->IsOn()) {
+        m_trace.Note(
+            MonotonicNs(),
+            QStringLiteral("phone on %1: boot ROM at %2 baud").arg(DevicePath()).arg(kBootBaud));
+        Tell(QStringLiteral("phone on %1, boot ROM waiting for the probe at %2 baud")
+                 .arg(DevicePath())
+                 .arg(kBootBaud));
+    } else {
+        m_trace.Note(MonotonicNs(), QStringLiteral("phone on %1: switched off").arg(DevicePath()));
+        Tell(QStringLiteral("phone on %1, switched off: press its power button after Init")
+                 .arg(DevicePath()));
+    }
     return true;
 }
 
@@ -85,6 +95,17 @@ QString VirtualPhone::DevicePath() const {
 void VirtualPhone::PowerCycle() {
     if (m_core) {
         m_core->PowerCycle();
+    }
+}
+
+void VirtualPhone::PressPower() {
+    if (!m_core) {
+        return;
+    }
+    if (m_core->IsOn()) {
+        m_core->SwitchOff();
+    } else {
+        m_core->SwitchOn();
     }
 }
 

@@ -18,7 +18,8 @@ struct PhoneSettings {
     QString tracePath;  // the trace file; none without it
     QString storePath;  // the parameter blocks: read at start, saved on every commit and at the end
     bool exitOnQuit = false;
-    bool quiet = false;  // nothing on stderr but errors
+    bool quiet = false;   // nothing on stderr but errors
+    bool window = false;  // shown in a window, switched off until its power button is pressed
     Misbehaviour misbehaviour;
 };
 
@@ -42,6 +43,8 @@ public:
 
     // Switches the phone off and on again.
     void PowerCycle();
+    // The power button: switches the phone on when it is off, and off when it is on.
+    void PressPower();
 
     PhoneCore& Core() { return *m_core; }
     PtyLine& Line() { return m_line; }

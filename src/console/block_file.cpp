@@ -1,0 +1,240 @@
+#include "console/block_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <limits>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+constexpr char kFormat[] = "velmora-block";
+constexpr int kVersion = 1;
+
+// Blocks announce their size in 16 signed bits; the block read refuses larger ones.
+constexpr int kMaxBlockSize = std::numeric_limits<std::int16_t>::max();
+
+// A saved block file is a few hundred bytes; anything far larger is not one.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
+const QString kSaveAgain =
+    QStringLiteral(" Save the block again with velmora read --port DEVICE --save FILE.");
+
+// Pairs of hexadecimal digits, blanks between them allowed.
+std::optional<ByteString> HexField(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!hex) {
+            return std::nullopt;
+        }
+        digits += c;
+    }
+    if (digits.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    return QByteArray::fromHex(digits.toLatin1());
+}
+
+// A JSON number that is a whole number within [least, most].
+std::optional<int> WholeField(const QJsonValue& v, int least, int most) {
+    if (!v.isDouble()) {
+        return std::nullopt;
+    }
+    const double d = v.toDouble();
+    if (d != static_cast<double>(static_cast<long long>(d)) || d < least || d > most) {
+        return std::nullopt;
+    }
+    return static_cast<int>(d);
+}
+
+QString Member(const char* name) {
+    return QStringLiteral("\"%1\"").arg(QLatin1String(name));
+}
+
+}  // namespace
+
+QByteArray BlockFileText(const SavedBlock& saved) {
+    QJsonObject o;
+    o[QStringLiteral("format")] = QString::fromLatin1(kFormat);
+    o[QStringLiteral("version")] = kVersion;
+    o[QStringLiteral("block")] = saved.block.Number;
+    o[QStringLiteral("attr")] = HexBytes(ByteString(1, static_cast<char>(saved.block.Attr)));
+    o[QStringLiteral("size")] = static_cast<int>(saved.block.Data.size());
+    o[QStringLiteral("data")] = HexBytes(saved.block.Data);
+    o[QStringLiteral("info")] = HexBytes(saved.infoReply);
+    o[QStringLiteral("port")] = saved.port;
+    o[QStringLiteral("saved")] = saved.savedAt.toUTC().toString(Qt::ISODateWithMs);
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+BlockFileRead ParseBlockFile(const QByteArray& text) {
+    BlockFileRead r;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (doc.isNull() || !doc.isObject()) {
+        r.error = doc.isNull() ? QStringLiteral("it is not JSON (%1 at byte %2).")
+                                     .arg(parseError.errorString())
+                                     .arg(parseError.offset)
+                               : QStringLiteral("it holds no JSON object.");
+        return r;
+    }
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat)) {
+        r.error = QStringLiteral("it is not a saved block (its %1 is not \"%2\").")
+                      .arg(Member("format"), QLatin1String(kFormat));
+        return r;
+    }
+    const std::optional<int> version = WholeField(o.value(QStringLiteral("version")), 1, kVersion);
+    if (!version) {
+        r.error = QStringLiteral("its %1 is not %2; this program reads version %2.")
+                      .arg(Member("version"))
+                      .arg(kVersion);
+        return r;
+    }
+    const std::optional<int> number =
+        WholeField(o.value(QStringLiteral("block")), std::numeric_limits<std::int16_t>::min(),
+                   std::numeric_limits<std::int16_t>::max());
+    if (!number) {
+        r.error = QStringLiteral("its %1 is not a block number.").arg(Member("block"));
+        return r;
+    }
+    const std::optional<ByteString> attr = HexField(o.value(QStringLiteral("attr")).toString());
+    if (!attr || attr->size() != 1) {
+        r.error = QStringLiteral("its %1 is not one byte in hexadecimal.").arg(Member("attr"));
+        return r;
+    }
+    const std::optional<int> size = WholeField(o.value(QStringLiteral("size")), 0, kMaxBlockSize);
+    if (!size) {
+        r.error = QStringLiteral("its %1 is not a block size (0 to %2).")
+                      .arg(Member("size"))
+                      .arg(kMaxBlockSize);
+        return r;
+    }
+    const QJsonValue dataValue = o.value(QStringLiteral("data"));
+    const std::optional<ByteString> data = HexField(dataValue.toString());
+    if (!dataValue.isString() || !data) {
+        r.error = QStringLiteral("its %1 is not bytes in hexadecimal.").arg(Member("data"));
+        return r;
+    }
+    if (data->size() != *size) {
+        r.error = QStringLiteral(
+                      "its %1 holds %2 bytes but its %3 says %4: the file was "
+                      "changed or cut short.")
+                      .arg(Member("data"))
+                      .arg(data->size())
+                      .arg(Member("size"))
+                      .arg(*size);
+        return r;
+    }
+    const QJsonValue infoValue = o.value(QStringLiteral("info"));
+    const std::optional<ByteString> info = HexField(infoValue.toString());
+    if (!infoValue.isString() || !info) {
+        r.error = QStringLiteral("its %1 is not bytes in hexadecimal.").arg(Member("info"));
+        return r;
+    }
+    const QDateTime savedAt =
+        QDateTime::fromString(o.value(QStringLiteral("saved")).toString(), Qt::ISODateWithMs);
+    if (!savedAt.isValid()) {
+        r.error = QStringLiteral("its %1 is not a time.").arg(Member("saved"));
+        return r;
+    }
+    r.saved.block.Number = static_cast<std::int16_t>(*number);
+    r.saved.block.Attr = ByteAt(*attr, 0);
+    r.saved.block.Data = *data;
+    r.saved.infoReply = *info;
+    r.saved.port = o.value(QStringLiteral("port")).toString();
+    r.saved.savedAt = savedAt.toUTC();
+    return r;
+}
+
+QString SaveBlockFile(const QString& path, const SavedBlock& saved) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return QStringLiteral(
+                   "The block cannot be saved to %1: %2. Give a path in a folder "
+                   "you can write to.")
+            .arg(path, file.errorString());
+    }
+    file.write(BlockFileText(saved));
+    if (!file.commit()) {
+        return QStringLiteral(
+                   "The block cannot be saved to %1: %2. Check the free space and "
+                   "the folder, then run the command again.")
+            .arg(path, file.errorString());
+    }
+    return {};
+}
+
+BlockFileRead LoadBlockFile(const QString& path) {
+    BlockFileRead r;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.error =
+            QStringLiteral("The saved block %1 cannot be read: %2.").arg(path, file.errorString());
+        return r;
+    }
+    if (file.size() > kMaxFileBytes) {
+        r.error =
+            QStringLiteral("The file %1 is not a saved block: it is far too large.").arg(path);
+        return r;
+    }
+    r = ParseBlockFile(file.readAll());
+    if (!r.error.isEmpty()) {
+        r.error = QStringLiteral("The file %1 cannot be used: %2").arg(path, r.error) + kSaveAgain;
+    }
+    return r;
+}
+
+QString CheckSaveTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        return QStringLiteral("--save names the folder %1; give a file name.").arg(path);
+    }
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) {
+        return QStringLiteral("The block cannot be saved to %1: the folder %2 does not exist.")
+            .arg(path, folder.filePath());
+    }
+    if (!folder.isWritable()) {
+        return QStringLiteral(
+                   "The block cannot be saved to %1: the folder %2 cannot be "
+                   "written to. Give a path in a folder you can write to.")
+            .arg(path, folder.filePath());
+    }
+    return {};
+}
+
+QString CheckAgainstPhone(const QString& path, const SavedBlock& saved, const BlockRecord& phone) {
+    const auto refuse = [&](const QString& what) {
+        return QStringLiteral("The file %1 does not fit this phone: %2. Nothing was written.")
+            .arg(path, what);
+    };
+    if (saved.block.Number != phone.Number) {
+        return refuse(QStringLiteral("it holds block %1, the phone's block is %2")
+                          .arg(saved.block.Number)
+                          .arg(phone.Number));
+    }
+    if (saved.block.Data.size() != phone.Data.size()) {
+        return refuse(QStringLiteral("it holds %1 bytes, the phone's block %2 has %3")
+                          .arg(saved.block.Data.size())
+                          .arg(phone.Number)
+                          .arg(phone.Data.size()));
+    }
+    if (saved.block.Attr != phone.Attr) {
+        return refuse(QStringLiteral("its attribute is %1, the phone's block has %2")
+                          .arg(HexBytes(ByteString(1, static_cast<char>(saved.block.Attr))),
+                               HexBytes(ByteString(1, static_cast<char>(phone.Attr)))));
+    }
+    return {};
+}
+
+}  // namespace velmora

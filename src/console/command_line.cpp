@@ -1,0 +1,339 @@
+#include "console/command_line.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+#include "link/requests.h"
+
+namespace velmora {
+
+namespace {
+
+// Longest probe for the boot ROM: a day. A bench that waits longer has lost its phone;
+// the bound also keeps the milliseconds within an int.
+constexpr int kMaxWaitSeconds = 24 * 60 * 60;
+
+// Most retry rounds after a request's five sends have failed: each round is five more
+// sends, so more than this keeps a bench on one broken phone for many minutes.
+constexpr int kMaxRetries = 100;
+
+const QString kTryHelp = QStringLiteral(" Run velmora --help for the commands and options.");
+
+struct OptionSpec {
+    const char* name;  // without the dashes
+    const char* shortName;
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"port", nullptr, true}, {"save", nullptr, true},    {"trace", nullptr, true},
+    {"wait", nullptr, true}, {"retries", nullptr, true}, {"json", nullptr, false},
+    {"quiet", "q", false},   {"help", "h", false},       {"version", "v", false},
+};
+
+// Options that only the commands take.
+const QStringList kCommandOnly = {QStringLiteral("save"), QStringLiteral("json"),
+                                  QStringLiteral("wait"), QStringLiteral("retries"),
+                                  QStringLiteral("quiet")};
+
+bool Is(const OptionSpec* spec, const char* name) {
+    return spec != nullptr && qstrcmp(spec->name, name) == 0;
+}
+
+const OptionSpec* FindOption(const QString& argument) {
+    for (const OptionSpec& spec : kOptions) {
+        if (argument == QLatin1String("--") + QLatin1String(spec.name) ||
+            (spec.shortName && argument == QLatin1String("-") + QLatin1String(spec.shortName))) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<Command> CommandNamed(const QString& word) {
+    if (word == QLatin1String("read")) {
+        return Command::Read;
+    }
+    if (word == QLatin1String("write")) {
+        return Command::Write;
+    }
+    if (word == QLatin1String("restore")) {
+        return Command::Restore;
+    }
+    return std::nullopt;
+}
+
+// "-5" is a (wrong) value, not an option.
+bool LooksLikeNumber(const QString& argument) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+$"));
+    return number.match(argument).hasMatch();
+}
+
+// Digits only, as a person types a number: no sign, no blanks, no hexadecimal.
+std::optional<int> WholeNumber(const QString& text, int least, int most) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    const int value = text.toInt();
+    if (value < least || value > most) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct Reading {
+    QHash<QString, QString> values;  // option name to value ("" for a flag)
+    QStringList positional;
+    QString error;
+};
+
+Reading ReadArguments(const QStringList& arguments) {
+    Reading r;
+    bool optionsEnded = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-") ||
+            LooksLikeNumber(a)) {
+            r.positional << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype equals = a.startsWith(QLatin1String("--")) ? a.indexOf('=') : -1;
+        const QString key = equals < 0 ? a : a.left(equals);
+        const OptionSpec* spec = FindOption(key);
+        if (!spec) {
+            r.error = QStringLiteral("Unknown option %1.").arg(key) + kTryHelp;
+            return r;
+        }
+        const QString name = QString::fromLatin1(spec->name);
+        if (r.values.contains(name)) {
+            r.error = QStringLiteral("--%1 is given twice; give it once.").arg(name);
+            return r;
+        }
+        QString value;
+        if (spec->takesValue) {
+            if (equals >= 0) {
+                value = a.mid(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                r.error = QStringLiteral("--%1 needs a value.").arg(name) + kTryHelp;
+                return r;
+            }
+            if (value.isEmpty()) {
+                r.error = QStringLiteral("--%1 needs a value, not an empty text.").arg(name);
+                return r;
+            }
+        } else if (equals >= 0) {
+            r.error = QStringLiteral("--%1 takes no value.").arg(name);
+            return r;
+        }
+        r.values.insert(name, value);
+    }
+    return r;
+}
+
+QString CheckOperands(CommandLine& line, const QStringList& positional) {
+    const int operands = line.command == Command::Read ? 0 : 1;
+    if (positional.size() - 1 < operands) {
+        return line.command == Command::Write
+                   ? QStringLiteral(
+                         "write needs the contrast VALUE, a whole number from 0 "
+                         "to %1: velmora write 32 --port DEVICE.")
+                         .arg(kMaxContrast)
+                   : QStringLiteral(
+                         "restore needs the FILE saved with --save: velmora "
+                         "restore FILE --port DEVICE.");
+    }
+    if (positional.size() - 1 > operands) {
+        return QStringLiteral("Unexpected argument \"%1\".").arg(positional[operands + 1]) +
+               kTryHelp;
+    }
+    if (line.command == Command::Write) {
+        const std::optional<int> value = WholeNumber(positional[1], 0, kMaxContrast);
+        if (!value) {
+            return QStringLiteral(
+                       "The contrast VALUE must be a whole number from 0 to %1, "
+                       "not \"%2\".")
+                .arg(kMaxContrast)
+                .arg(positional[1]);
+        }
+        line.value = *value;
+    } else if (line.command == Command::Restore) {
+        line.restoreFile = positional[1];
+        if (line.restoreFile.isEmpty()) {
+            return QStringLiteral(
+                "restore needs the FILE saved with --save, not an empty "
+                "text.");
+        }
+    }
+    return {};
+}
+
+QString ReadNumbers(const Reading& r, CommandLine& line) {
+    if (r.values.contains(QStringLiteral("wait"))) {
+        const std::optional<int> wait =
+            WholeNumber(r.values.value(QStringLiteral("wait")), 1, kMaxWaitSeconds);
+        if (!wait) {
+            return QStringLiteral(
+                       "--wait takes the seconds to wait for the phone, a whole "
+                       "number from 1 to %1, not \"%2\".")
+                .arg(kMaxWaitSeconds)
+                .arg(r.values.value(QStringLiteral("wait")));
+        }
+        line.waitSeconds = *wait;
+    }
+    if (r.values.contains(QStringLiteral("retries"))) {
+        const std::optional<int> retries =
+            WholeNumber(r.values.value(QStringLiteral("retries")), 0, kMaxRetries);
+        if (!retries) {
+            return QStringLiteral("--retries takes a whole number from 0 to %1, not \"%2\".")
+                .arg(kMaxRetries)
+                .arg(r.values.value(QStringLiteral("retries")));
+        }
+        line.retries = *retries;
+    }
+    return {};
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
+    ParsedCommandLine parsed;
+    CommandLine& line = parsed.line;
+    // --help and --version answer whatever else is given, as they do in most programs.
+    for (int i = 1; i < arguments.size(); ++i) {
+        const OptionSpec* spec = FindOption(arguments[i]);
+        if (Is(spec, "help") || Is(spec, "version")) {
+            line.command = Is(spec, "help") ? Command::Help : Command::Version;
+            return parsed;
+        }
+    }
+    const Reading r = ReadArguments(arguments);
+    if (!r.error.isEmpty()) {
+        parsed.error = r.error;
+        return parsed;
+    }
+    if (!r.positional.isEmpty()) {
+        const std::optional<Command> command = CommandNamed(r.positional.first());
+        if (!command) {
+            parsed.error = QStringLiteral(
+                               "Unknown command \"%1\"; the commands are read, "
+                               "write and restore.")
+                               .arg(r.positional.first()) +
+                           kTryHelp;
+            return parsed;
+        }
+        line.command = *command;
+    }
+    line.port = r.values.value(QStringLiteral("port"));
+    line.saveFile = r.values.value(QStringLiteral("save"));
+    line.traceFile = r.values.value(QStringLiteral("trace"));
+    line.json = r.values.contains(QStringLiteral("json"));
+    line.quiet = r.values.contains(QStringLiteral("quiet"));
+    if (line.command == Command::Window) {
+        for (const QString& name : kCommandOnly) {
+            if (r.values.contains(name)) {
+                parsed.error = QStringLiteral(
+                                   "--%1 goes with a command: read, write or "
+                                   "restore.")
+                                   .arg(name) +
+                               kTryHelp;
+                return parsed;
+            }
+        }
+        return parsed;
+    }
+    parsed.error = CheckOperands(line, r.positional);
+    if (parsed.error.isEmpty()) {
+        parsed.error = ReadNumbers(r, line);
+    }
+    if (parsed.error.isEmpty() && line.port.isEmpty()) {
+        parsed.error = QStringLiteral(
+            "The command needs the port the phone is on: --port "
+            "DEVICE (COM1 to COM4, or a device such as "
+            "/dev/ttyUSB0).");
+    }
+    if (parsed.error.isEmpty() && !line.saveFile.isEmpty() &&
+        (line.saveFile == line.traceFile || line.saveFile == line.restoreFile)) {
+        parsed.error = QStringLiteral(
+                           "--save names the file %1, which the command uses "
+                           "already; save the block to a file of its own.")
+                           .arg(line.saveFile);
+    }
+    return parsed;
+}
+
+bool WantsConsole(const QStringList& arguments) {
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        return true;  // a command, or a mistyped one that the console explains
+    }
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (CommandNamed(a)) {
+            return true;
+        }
+        const QString key = a.startsWith(QLatin1String("--")) ? a.section('=', 0, 0) : a;
+        const OptionSpec* spec = FindOption(key);
+        if (spec && (kCommandOnly.contains(QLatin1String(spec->name)) || Is(spec, "help") ||
+                     Is(spec, "version"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString VersionText() {
+    return QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION));
+}
+
+QString HelpText() {
+    return QStringLiteral(
+               "Usage: velmora [--port <DEVICE>] [--trace <FILE>]\n"
+               "       velmora read --port <DEVICE> [options]\n"
+               "       velmora write VALUE --port <DEVICE> [options]\n"
+               "       velmora restore FILE --port <DEVICE> [options]\n"
+               "\n"
+               "Sets the display contrast of a phone on a serial data cable. Without a\n"
+               "command, opens the window. The commands boot the phone as the window does\n"
+               "(switch it on when asked), need no display, print data on stdout and progress\n"
+               "on stderr, and take the phone out of its service mode before they end.\n"
+               "\n"
+               "Commands:\n"
+               "  read           Prints the contrast (0 to %1) stored in the phone.\n"
+               "                   velmora read --port /dev/ttyUSB0\n"
+               "  write VALUE    Shows VALUE on the phone, stores it, and reads the block back\n"
+               "                 to check it; exit 0 only when the check matched.\n"
+               "                   velmora write 42 --port /dev/ttyUSB0 --save before.json\n"
+               "  restore FILE   Writes a block saved with --save back whole, and checks it.\n"
+               "                   velmora restore before.json --port /dev/ttyUSB0\n"
+               "\n"
+               "Options:\n"
+               "  --port <DEVICE>    The port: COM1 to COM4, or a device path. With the window:\n"
+               "                     adds DEVICE to the port chooser and selects it.\n"
+               "  --save <FILE>      Saves the block as read, before anything is written.\n"
+               "  --json             One JSON object on stdout instead of the bare value.\n"
+               "  --wait <SECONDS>   How long to wait for the phone to be switched on\n"
+               "                     (default %2).\n"
+               "  --retries <N>      Rounds of retries when a request keeps failing (default\n"
+               "                     %3); then the command gives up. A write never skips.\n"
+               "  -q, --quiet        No progress on stderr; errors still go there.\n"
+               "  --trace <FILE>     Writes a trace of the line to FILE (window too).\n"
+               "  -h, --help         Shows this help.\n"
+               "  -v, --version      Shows the version.\n"
+               "\n"
+               "Exit codes: 0 done (a write: read back and matched), 64 wrong command line,\n"
+               "65 a saved file that cannot be used, 69 no phone answered within --wait,\n"
+               "73 the --save or --trace file cannot be written, 74 the port cannot be opened\n"
+               "or was lost, 76 the phone's answers failed, 77 no permission on the port,\n"
+               "130 interrupted.\n")
+        .arg(kMaxContrast)
+        .arg(kDefaultWaitSeconds)
+        .arg(kDefaultRetries);
+}
+
+}  // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// What the program was asked to do from the shell.
+enum class Command {
+    Window,   // no command: the window, as always
+    Read,     // velmora read --port DEVICE
+    Write,    // velmora write VALUE --port DEVICE
+    Restore,  // velmora restore FILE --port DEVICE
+    Help,     // --help
+    Version,  // --version
+};
+
+inline constexpr int kDefaultWaitSeconds = 60;
+inline constexpr int kDefaultRetries = 2;
+
+struct CommandLine {
+    Command command = Command::Window;
+    QString port;         // --port; the window takes it too (added to the chooser)
+    int value = -1;       // write: the contrast, 0 to 63
+    QString restoreFile;  // restore: the saved block file
+    QString saveFile;     // --save: where the block as read goes, before anything is written
+    QString traceFile;    // --trace; the window takes it too
+    bool json = false;    // --json: one JSON object on stdout
+    bool quiet = false;   // -q: no progress on stderr
+    int waitSeconds = kDefaultWaitSeconds;  // --wait: how long to probe for the boot ROM
+    int retries = kDefaultRetries;          // --retries: rounds a failed request is retried
+
+    bool IsSessionCommand() const {
+        return command == Command::Read || command == Command::Write || command == Command::Restore;
+    }
+};
+
+// A command line read, or what is wrong with it (the message for stderr; exit 64).
+struct ParsedCommandLine {
+    CommandLine line;
+    QString error;
+
+    bool Ok() const { return error.isEmpty(); }
+};
+
+// Reads the arguments as the program got them, its own name first. Nothing is opened or
+// looked at on disk: every check here comes before the port is opened. --help and
+// --version win over everything else given with them.
+ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// True when the arguments ask for the console (a command, or an option only the console
+// knows) rather than the window. Asked of the raw arguments, before any window system is
+// started, so that the window system's own options (-platform ...) do not count.
+bool WantsConsole(const QStringList& arguments);
+
+QString HelpText();
+QString VersionText();
+
+}  // namespace velmora

@@ -1,0 +1,160 @@
+#include "console/command_run.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "console/commands.h"
+#include "console/exit_codes.h"
+#include "console/outcome.h"
+#include "console/shell.h"
+#include "link/com.h"
+#include "link/precise_timer.h"
+#include "link/traced_control.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMsPerSecond = 1000;
+
+// How often the prompt to switch the phone on is written again while the probe goes on: a
+// bench's log shows the time left without a line every second.
+constexpr int kPromptRepeatMs = 10 * kMsPerSecond;
+
+}  // namespace
+
+CommandRun::CommandRun(const CommandLine& line, Sink out, Sink err)
+    : m_line(line),
+      m_out(std::move(out)),
+      m_err(std::move(err)),
+      m_frontEnd(m_err, line.quiet, line.retries) {
+    m_waitTimer.setSingleShot(true);
+    m_waitTimer.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&m_waitTimer, &QTimer::timeout, [this] {
+        m_waitRanOut = true;
+        m_stopPressed = true;
+        m_trace.Note(QStringLiteral("--wait ran out: no boot ROM answered"));
+    });
+    // --wait is for the probe only: once the boot ROM has answered, the start goes on.
+    m_frontEnd.OnStage([this](RunStage stage) {
+        if (stage != RunStage::Opening && stage != RunStage::Probing) {
+            EndProbe();
+        }
+    });
+    m_promptTimer.setInterval(kPromptRepeatMs);
+    QObject::connect(&m_promptTimer, &QTimer::timeout, [this] { m_frontEnd.RepeatGuidance(); });
+}
+
+CommandRun::~CommandRun() {
+    m_trace.Flush();
+}
+
+int CommandRun::Prepare() {
+    if (!m_line.traceFile.isEmpty() &&
+        !m_trace.Open(m_line.traceFile, QStringLiteral("Velmora ") + ProgramVersion())) {
+        return Fail(m_trace.Error(), kExitCannotCreate);
+    }
+    if (m_line.command == Command::Restore) {
+        const BlockFileRead read = LoadBlockFile(m_line.restoreFile);
+        if (!read.error.isEmpty()) {
+            return Fail(read.error, kExitBadFile);
+        }
+        m_restore = read.saved;
+    }
+    if (!m_line.saveFile.isEmpty()) {
+        const QString problem = CheckSaveTarget(m_line.saveFile);
+        if (!problem.isEmpty()) {
+            return Fail(problem, kExitCannotCreate);
+        }
+    }
+    m_signals = std::make_unique<SignalNotifier>();
+    QObject::connect(m_signals.get(), &SignalNotifier::Interrupted,
+                     [this](int signalNumber) { OnSignal(signalNumber); });
+    return kExitOk;
+}
+
+void CommandRun::StartProbe() {
+    const int waitMs = m_line.waitSeconds * kMsPerSecond;
+    // The session asks the user to switch the phone on; the prompt counts down to --wait.
+    m_frontEnd.StartProbeClock(QDeadlineTimer(waitMs));
+    m_waitTimer.start(waitMs);
+    m_promptTimer.start();
+}
+
+void CommandRun::EndProbe() {
+    m_waitTimer.stop();
+    m_promptTimer.stop();
+    m_frontEnd.SetGuidance({});
+}
+
+int CommandRun::SaveBlock(const BlockRecord& block, const ByteString& infoReply) {
+    if (m_line.saveFile.isEmpty()) {
+        return kExitOk;
+    }
+    SavedBlock saved;
+    saved.block = block;
+    saved.infoReply = infoReply;
+    saved.port = m_line.port;
+    saved.savedAt = QDateTime::currentDateTimeUtc();
+    const QString problem = SaveBlockFile(m_line.saveFile, saved);
+    if (!problem.isEmpty()) {
+        return Fail(problem, kExitCannotCreate);
+    }
+    m_frontEnd.Progress(
+        QStringLiteral("block %1 saved to %2").arg(block.Number).arg(m_line.saveFile));
+    return kExitOk;
+}
+
+int CommandRun::Succeed(const RunReport& report) {
+    m_out(QString::fromUtf8(m_line.json ? ResultJson(report) : ResultLine(report)));
+    m_trace.Flush();
+    return kExitOk;
+}
+
+int CommandRun::Fail(const QString& problem, int exitCode) {
+    m_frontEnd.Problem(problem);
+    m_trace.Note(QStringLiteral("exit %1: %2").arg(exitCode).arg(problem));
+    m_trace.Flush();
+    return exitCode;
+}
+
+void CommandRun::OnSignal(int signalNumber) {
+    m_stopPressed = true;
+    m_trace.Note(QStringLiteral("signal %1").arg(signalNumber));
+    m_trace.Flush();
+    m_frontEnd.Problem(InterruptNote(m_frontEnd.Stage()));
+}
+
+int RunCommand(const CommandLine& line) {
+    CommandRun run(
+        line,
+        [](const QString& text) {
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+            std::fflush(stdout);
+        },
+        [](const QString& text) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            std::fflush(stderr);
+        });
+    if (const int code = run.Prepare(); code != kExitOk) {
+        return code;
+    }
+    Com com;
+    TracedControl traced(com, run.Trace());
+    PreciseTimer timer;
+    Link link(run.Tracing() ? static_cast<SerialControl&>(traced) : com, timer);
+    FollowWaits(run.Trace(), link);
+
+    // The event loop is the only loop: the run awaits the phone from it, and ends it.
+    std::optional<int> exitCode;
+    QCoro::connect(RunOnPhone(run, link), &link, [&exitCode](int code) {
+        exitCode = code;
+        QCoreApplication::exit(code);
+    });
+    if (!exitCode) {
+        QCoreApplication::exec();
+    }
+    return exitCode.value_or(kExitSoftware);
+}
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QTimer>
+#include <memory>
+
+#include "console/block_file.h"
+#include "console/command_line.h"
+#include "console/console_front_end.h"
+#include "console/outcome.h"
+#include "console/signal_notifier.h"
+#include "link/line_trace.h"
+
+namespace velmora {
+
+// One command from the shell, around its session: what is checked before the port is
+// opened, the front end, the trace, the signals, --wait, and what goes on stdout at the end.
+class CommandRun {
+public:
+    using Sink = ConsoleFrontEnd::Sink;
+
+    // out takes stdout's text as it is; err takes stderr's lines without their line break.
+    CommandRun(const CommandLine& line, Sink out, Sink err);
+    ~CommandRun();
+
+    // Every check that comes before the port: the trace file (73), the file to restore
+    // (65), the folder of --save (73). kExitOk when the command may go on.
+    int Prepare();
+
+    const CommandLine& Line() const { return m_line; }
+    ConsoleFrontEnd& FrontEnd() { return m_frontEnd; }
+    LineTrace& Trace() { return m_trace; }
+    bool Tracing() const { return m_trace.IsOpen(); }
+    const SavedBlock& ToRestore() const { return m_restore; }
+
+    // The probe begins: --wait starts to run, and the prompt counts down.
+    void StartProbe();
+    // The probe is over: the boot ROM answered (the front end's stage moves past Probing,
+    // which calls this), or the start ended.
+    void EndProbe();
+    bool WaitRanOut() const { return m_waitRanOut; }
+    bool Interrupted() const { return m_signals && m_signals->Count() > 0; }
+
+    // Set by a signal or by --wait running out: the session's Stop press.
+    const bool& StopPressed() const { return m_stopPressed; }
+
+    // Saves the block as read to --save (before anything is written); kExitOk, or 73.
+    int SaveBlock(const BlockRecord& block, const ByteString& infoReply);
+
+    // Prints the result on stdout (the value, or --json's object) and returns kExitOk.
+    int Succeed(const RunReport& report);
+
+    // Writes the problem on stderr, flushes the trace and returns the exit code.
+    int Fail(const QString& problem, int exitCode);
+
+private:
+    void OnSignal(int signalNumber);
+
+    CommandLine m_line;
+    Sink m_out;
+    Sink m_err;
+    ConsoleFrontEnd m_frontEnd;
+    LineTrace m_trace;
+    SavedBlock m_restore;
+    std::unique_ptr<SignalNotifier> m_signals;
+    QTimer m_waitTimer;
+    QTimer m_promptTimer;
+    bool m_stopPressed = false;
+    bool m_waitRanOut = false;
+};
+
+// Runs a command of the shell under the QCoreApplication that exists; its exit code.
+int RunCommand(const CommandLine& line);
+
+}  // namespace velmora

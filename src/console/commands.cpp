@@ -1,0 +1,187 @@
+#include "console/commands.h"
+
+#include "console/exit_codes.h"
+#include "session/block_read.h"
+#include "session/boot_image.h"
+#include "session/live_contrast.h"
+#include "session/service_start.h"
+#include "session/verified_write.h"
+
+namespace velmora {
+
+namespace {
+
+// The phone keeps its service mode until told to leave it: every run that got the loader
+// going ends with the quit request, as long as the line works.
+void Leave(Link& link, ConsoleFrontEnd& ui, bool loaderRunning) {
+    if (loaderRunning && !link.Cut()) {
+        SendQuit(link);
+        ui.SetStage(RunStage::Ending);
+        ui.Progress(QStringLiteral("quit: the phone leaves its service mode"));
+    }
+    link.Com().PortOpen(false);
+}
+
+QString StartProblem(const StartResult& start, const CommandRun& run, SerialControl& com) {
+    switch (start.end) {
+        case StartEnd::OpenFailed:
+            return start.openError;
+        case StartEnd::LineLost:
+            return com.LostReason();
+        case StartEnd::NoInfo:
+            return QStringLiteral(
+                "The phone took the loader but did not answer the info request five times. "
+                "Switch the phone off and on, then run the command again.");
+        case StartEnd::NotConfirmed:
+            return QStringLiteral(
+                "The phone did not confirm the loader. Switch the phone off, run the command "
+                "again and switch the phone on.");
+        case StartEnd::Stopped:
+            if (run.WaitRanOut() && !run.Interrupted()) {
+                return QStringLiteral(
+                           "No phone answered within %1 s. Check the cable and the port, switch "
+                           "the phone off, run the command again and switch the phone on.")
+                    .arg(run.Line().waitSeconds);
+            }
+            return InterruptNote(RunStage::Probing);
+        case StartEnd::Ready:
+        case StartEnd::Ending:
+            break;
+    }
+    return QStringLiteral("The session ended.");
+}
+
+// Why a run that reached the service mode stopped early, and with which exit code; none
+// while it may go on.
+std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
+    if (link.Com().Lost()) {
+        problem = link.Com().LostReason();
+        return kExitPort;
+    }
+    if (run.FrontEnd().Ended() || link.Ending()) {
+        problem = QStringLiteral("The phone's answers cannot be trusted; the session ended.");
+        return kExitProtocol;
+    }
+    if (run.Interrupted()) {
+        problem = InterruptNote(run.FrontEnd().Stage());
+        return kExitInterrupted;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
+    const CommandLine& line = run.Line();
+    ConsoleFrontEnd& ui = run.FrontEnd();
+    SerialControl& com = link.Com();
+
+    run.StartProbe();
+    const StartResult start =
+        co_await StartService(link, ui, LoadBootImage(), line.port, run.StopPressed());
+    run.EndProbe();
+    if (start.end != StartEnd::Ready) {
+        // A failure the program cannot go on from sends nothing more, the quit included.
+        Leave(link, ui, start.loaderRunning && !ui.Ended());
+        const int code =
+            ExitForStart({start.end, run.Interrupted(), run.WaitRanOut(), AccessOfPort(line.port)});
+        co_return run.Fail(StartProblem(start, run, com), code);
+    }
+    ui.SetStage(RunStage::InService);
+    ui.Progress(start.fast ? QStringLiteral("service mode at 115200 baud")
+                           : QStringLiteral("service mode at 57600 baud (the phone kept the "
+                                            "speed of its boot ROM)"));
+
+    // The block as the phone holds it, before anything is written.
+    QString problem;
+    const bool restoring = line.command == Command::Restore;
+    // (No co_await inside a conditional expression: g++ 12 destroys its result too early.)
+    ReadResult read;
+    if (restoring) {
+        read = co_await ReadBlock(link, ui, run.ToRestore().block.Number);
+    } else {
+        read = co_await ReadContrast(link, ui);
+    }
+    if (const std::optional<int> code = Broken(link, run, problem)) {
+        Leave(link, ui, !ui.Ended());
+        co_return run.Fail(problem, *code);
+    }
+    if (!read.whole || read.outcome != kOutcomeDone) {
+        Leave(link, ui, true);
+        co_return run.Fail(QStringLiteral("Error reading block №%1: the phone did not hand "
+                                          "it out whole, or it holds no contrast of 0 to 63.")
+                               .arg(read.block.Number),
+                           kExitProtocol);
+    }
+    ui.Progress(QStringLiteral("block %1 read: %2 bytes, contrast %3")
+                    .arg(read.block.Number)
+                    .arg(read.block.Data.size())
+                    .arg(ContrastOf(read.block)));
+    if (const int code = run.SaveBlock(read.block, start.infoReply); code != kExitOk) {
+        Leave(link, ui, true);
+        co_return code;
+    }
+    if (line.command == Command::Read) {
+        Leave(link, ui, true);
+        co_return run.Succeed({line.port, read.block, false, false});
+    }
+
+    BlockRecord toWrite = read.block;
+    if (restoring) {
+        const QString mismatch = CheckAgainstPhone(line.restoreFile, run.ToRestore(), read.block);
+        if (!mismatch.isEmpty()) {
+            Leave(link, ui, true);
+            co_return run.Fail(mismatch, kExitBadFile);
+        }
+        toWrite = run.ToRestore().block;
+    } else {
+        // The display shows the new value first, as the window's edit does.
+        co_await SetContrast(link, ui, static_cast<std::int16_t>(line.value));
+        if (const std::optional<int> code = Broken(link, run, problem)) {
+            Leave(link, ui, !ui.Ended());
+            co_return run.Fail(problem, *code);
+        }
+        toWrite.Data[0] = static_cast<char>(line.value);
+    }
+
+    ui.SetStage(RunStage::Writing);
+    const CheckedWrite write = co_await WriteAndCheck(link, ui, toWrite, &run.StopPressed());
+    if (write.write.halted) {
+        Leave(link, ui, true);
+        co_return run.Fail(InterruptNote(RunStage::Writing), kExitInterrupted);
+    }
+    if (link.Com().Lost()) {
+        Leave(link, ui, false);
+        co_return run.Fail(link.Com().LostReason(), kExitPort);
+    }
+    if (!write.write.committed || write.write.outcome != kOutcomeDone) {
+        Leave(link, ui, !ui.Ended());
+        co_return run.Fail(QStringLiteral("The phone did not take the write of block №%1; it "
+                                          "may still hold the old contents.")
+                               .arg(toWrite.Number),
+                           kExitProtocol);
+    }
+    ui.Progress(QStringLiteral("block %1 written").arg(toWrite.Number));
+    if (!write.readWhole) {
+        Leave(link, ui, !ui.Ended());
+        co_return run.Fail(QStringLiteral("Block №%1 was written, but reading it back failed: "
+                                          "run `velmora read` to see what the phone holds.")
+                               .arg(toWrite.Number),
+                           kExitProtocol);
+    }
+    if (write.firstDifference) {
+        Leave(link, ui, true);
+        co_return run.Fail(DifferenceText(toWrite, write.readBack.block.Data), kExitProtocol);
+    }
+    ui.Progress(
+        QStringLiteral("block %1 checked: the phone holds what was written").arg(toWrite.Number));
+    Leave(link, ui, true);
+    if (run.Interrupted()) {
+        co_return run.Fail(QStringLiteral("Interrupted after the commit: the block was stored "
+                                          "and checked."),
+                           kExitInterrupted);
+    }
+    co_return run.Succeed({line.port, toWrite, true, true});
+}
+
+}  // namespace velmora

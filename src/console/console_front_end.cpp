@@ -1,0 +1,137 @@
+#include "console/console_front_end.h"
+
+#include "session/guidance.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr qint64 kMsPerSecond = 1000;
+
+// Every line on stderr says whose it is, as the lines of other tools do in a bench's log.
+const QString kPrefix = QStringLiteral("velmora: ");
+
+}  // namespace
+
+Answer PolicyAnswer(const Message& message, int retriedSoFar, int retries) {
+    if (message.buttons != MessageButtons::AbortRetryIgnore) {
+        return Answer::Ok;
+    }
+    return retriedSoFar < retries ? Answer::Retry : Answer::Abort;
+}
+
+QString GuidanceLine(const QString& guidance, qint64 msLeft) {
+    if (msLeft <= 0) {
+        return guidance;
+    }
+    const qint64 seconds = (msLeft + kMsPerSecond - 1) / kMsPerSecond;
+    QString text = guidance;
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    return QStringLiteral("%1 (%2 s left)").arg(text).arg(seconds);
+}
+
+QString ProgressForStatus(const QString& statusText) {
+    if (statusText == QLatin1String("Scanning...")) {
+        return QStringLiteral("scanning for the phone's boot ROM");
+    }
+    if (statusText == QLatin1String("Sending service boot...")) {
+        return QStringLiteral("boot ROM answered, sending the loader");
+    }
+    if (statusText == QLatin1String("Getting info...")) {
+        return QStringLiteral("loader accepted, getting info");
+    }
+    // The command says in its own words that the service mode is ready and that it stopped.
+    if (statusText == QLatin1String("Service mode ready.") ||
+        statusText == QLatin1String("Stopped.") || statusText == QLatin1String("Ready")) {
+        return {};
+    }
+    return statusText;
+}
+
+ConsoleFrontEnd::ConsoleFrontEnd(Sink err, bool quiet, int retries)
+    : m_err(std::move(err)), m_quiet(quiet), m_retries(retries) {}
+
+void ConsoleFrontEnd::SetStage(RunStage stage) {
+    if (stage == m_stage) {
+        return;
+    }
+    m_stage = stage;
+    if (m_onStage) {
+        m_onStage(stage);
+    }
+}
+
+void ConsoleFrontEnd::SetStatusText(const QString& text) {
+    SetStage(StageOfStatus(text, m_stage));
+    const QString line = ProgressForStatus(text);
+    if (!line.isEmpty()) {
+        Progress(line);
+    }
+}
+
+void ConsoleFrontEnd::SetGuidance(const QString& text) {
+    // At a bench there is no Init button: the hint names the start of the command instead.
+    m_guidance = text == QLatin1String(guidance::kNoAnswerHint)
+                     ? QStringLiteral(
+                           "The phone must be off when the command starts. Check the "
+                           "cable and the port.")
+                     : text;
+    RepeatGuidance();
+}
+
+void ConsoleFrontEnd::RepeatGuidance() {
+    if (m_guidance.isEmpty() || m_quiet) {
+        return;
+    }
+    const qint64 left = m_probeDeadline.isForever() ? 0 : m_probeDeadline.remainingTime();
+    Write(GuidanceLine(m_guidance, left));
+}
+
+Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
+    Problem(message.text);
+    int& retried = m_retried[message.text];
+    const Answer answer = PolicyAnswer(message, retried, m_retries);
+    if (answer == Answer::Retry) {
+        ++retried;
+        Write(QStringLiteral("retrying (round %1 of %2)").arg(retried).arg(m_retries));
+    } else if (answer == Answer::Abort) {
+        m_gaveUp = true;
+        Write(m_retries == 0 ? QStringLiteral("giving up (--retries 0)")
+                             : QStringLiteral("giving up after %1 rounds of retries (--retries)")
+                                   .arg(m_retries));
+    }
+    return answer;
+}
+
+QCoro::Task<Answer> ConsoleFrontEnd::Ask(const Message& message) {
+    co_return AnswerMessage(message);
+}
+
+void ConsoleFrontEnd::EndProgram() {
+    m_ended = true;
+}
+
+void ConsoleFrontEnd::Progress(const QString& line) {
+    if (!m_quiet) {
+        Write(line);
+    }
+}
+
+void ConsoleFrontEnd::Problem(const QString& text) {
+    // A box's text may run over lines (the block errors end in "\r\n" and a second line).
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& line : plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        Write(line);
+    }
+}
+
+void ConsoleFrontEnd::Write(const QString& line) const {
+    if (m_err) {
+        m_err(kPrefix + line);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,71 @@
+#include "console/outcome.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "link/port_names.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace velmora {
+
+PortAccess AccessOfPort(const QString& portEntry) {
+#ifdef Q_OS_UNIX
+    const QByteArray device = PortDevice(portEntry).toLocal8Bit();
+    if (::access(device.constData(), F_OK) != 0) {
+        return PortAccess::Missing;
+    }
+    if (::access(device.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+        return PortAccess::Denied;
+    }
+#else
+    Q_UNUSED(portEntry);
+#endif
+    return PortAccess::Allowed;
+}
+
+int ExitForStart(const StartFacts& facts) {
+    switch (facts.end) {
+        case StartEnd::Ready:
+            return kExitOk;
+        case StartEnd::Stopped:
+            // Stopped for the signal, or because --wait ran out with no boot ROM answering.
+            return facts.interrupted || !facts.waitRanOut ? kExitInterrupted : kExitNoPhone;
+        case StartEnd::Ending:
+            return kExitInterrupted;
+        case StartEnd::NoInfo:
+        case StartEnd::NotConfirmed:
+            return kExitProtocol;
+        case StartEnd::OpenFailed:
+            return facts.access == PortAccess::Denied ? kExitPermission : kExitPort;
+        case StartEnd::LineLost:
+            return kExitPort;
+    }
+    return kExitProtocol;
+}
+
+int ContrastOf(const BlockRecord& block) {
+    return block.Data.isEmpty() ? 0 : ByteAt(block.Data, 0);
+}
+
+QByteArray ResultLine(const RunReport& report) {
+    return QByteArray::number(ContrastOf(report.block)) + '\n';
+}
+
+QByteArray ResultJson(const RunReport& report) {
+    QJsonObject o;
+    o[QStringLiteral("port")] = report.port;
+    o[QStringLiteral("contrast")] = ContrastOf(report.block);
+    o[QStringLiteral("block")] = report.block.Number;
+    o[QStringLiteral("attr")] = HexBytes(ByteString(1, static_cast<char>(report.block.Attr)));
+    o[QStringLiteral("data")] = HexBytes(report.block.Data);
+    o[QStringLiteral("written")] = report.written;
+    o[QStringLiteral("verified")] = report.verified;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+}  // namespace velmora

@@ -1,0 +1,61 @@
+#include "console/run_stage.h"
+
+namespace velmora {
+
+InterruptAction OnInterrupt(RunStage stage) {
+    switch (stage) {
+        case RunStage::Opening:
+        case RunStage::Probing:
+            return InterruptAction::CloseNow;
+        case RunStage::Uploading:
+        case RunStage::InService:
+            return InterruptAction::StopThenQuit;
+        case RunStage::Writing:
+            return InterruptAction::NoCommitThenQuit;
+        case RunStage::Committed:
+        case RunStage::Checking:
+            return InterruptAction::FinishCheck;
+        case RunStage::Ending:
+            return InterruptAction::CarryOn;
+    }
+    return InterruptAction::CarryOn;
+}
+
+QString InterruptNote(RunStage stage) {
+    switch (OnInterrupt(stage)) {
+        case InterruptAction::CloseNow:
+            return QStringLiteral(
+                "Interrupted before the phone answered: only probes were "
+                "sent, and the port is closed.");
+        case InterruptAction::StopThenQuit:
+            return QStringLiteral(
+                "Interrupted: stopping at the next step and taking the "
+                "phone out of its service mode. Nothing was written.");
+        case InterruptAction::NoCommitThenQuit:
+            return QStringLiteral(
+                "Interrupted before the commit: nothing was stored in the "
+                "phone. Taking it out of its service mode.");
+        case InterruptAction::FinishCheck:
+            return QStringLiteral(
+                "Interrupted after the commit: the block may be stored, so "
+                "the check is finished first.");
+        case InterruptAction::CarryOn:
+            return QStringLiteral("Interrupted while ending: the port is being closed.");
+    }
+    return {};
+}
+
+RunStage StageOfStatus(const QString& statusText, RunStage current) {
+    if (statusText == QLatin1String("Scanning...")) {
+        return RunStage::Probing;
+    }
+    if (statusText == QLatin1String("Sending service boot...")) {
+        return RunStage::Uploading;
+    }
+    if (statusText == QLatin1String("Getting info...")) {
+        return RunStage::InService;
+    }
+    return current;
+}
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Where a command stands on the line; it decides what a Ctrl-C may still do.
+enum class RunStage {
+    Opening,    // the port not yet open, or opening
+    Probing,    // probes for the boot ROM: nothing but 55 bytes has gone out
+    Uploading,  // the boot ROM answered: the loader goes out, its confirmation awaited
+    InService,  // the loader runs: info, speed change, the read, the live command
+    Writing,    // a write under way, its commit not sent
+    Committed,  // the commit has gone out: the phone may have stored the block
+    Checking,   // the read-back of a write
+    Ending,     // the quit sent, the port closing
+};
+
+// What a SIGINT or SIGTERM does.
+enum class InterruptAction {
+    CloseNow,          // close the port at once; nothing more goes on the line
+    StopThenQuit,      // stop at the next step; the quit goes out once the loader runs
+    NoCommitThenQuit,  // no further chunk and no commit; the quit; nothing was stored
+    FinishCheck,       // the block may be stored: finish its read-back, then the quit
+    CarryOn,           // the run is ending anyway
+};
+
+InterruptAction OnInterrupt(RunStage stage);
+
+// The line for stderr that says what the interrupt left behind.
+QString InterruptNote(RunStage stage);
+
+// The stage a status text of the session announces; `current` for other texts.
+RunStage StageOfStatus(const QString& statusText, RunStage current);
+
+}  // namespace velmora

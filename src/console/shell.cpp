@@ -1,0 +1,80 @@
+#include "console/shell.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "console/command_run.h"
+#include "console/exit_codes.h"
+
+namespace velmora {
+
+namespace {
+
+void WriteOut(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+QString ProgramVersion() {
+    return QStringLiteral(VELMORA_VERSION);
+}
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+int Fail(const QString& text, int exitCode) {
+    std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return exitCode;
+}
+
+std::optional<int> RunFromShell(int& argc, char** argv) {
+    const QStringList arguments = RawArguments(argc, argv);
+    if (!WantsConsole(arguments)) {
+        return std::nullopt;
+    }
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.Ok()) {
+        return Fail(parsed.error, kExitUsage);
+    }
+    switch (parsed.line.command) {
+        case Command::Help:
+            WriteOut(HelpText());
+            return kExitOk;
+        case Command::Version:
+            WriteOut(VersionText());
+            return kExitOk;
+        case Command::Window:
+            // Options that the window takes too, with nothing that needs the console.
+            return std::nullopt;
+        default:
+            break;
+    }
+    const QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
+    return RunCommand(parsed.line);
+}
+
+std::optional<int> ReadWindowOptions(const QStringList& arguments, CommandLine& out) {
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.Ok()) {
+        return Fail(parsed.error, kExitUsage);
+    }
+    if (parsed.line.command != Command::Window) {
+        return Fail(QStringLiteral("Put the command first, before the window system's "
+                                   "options: velmora read --port DEVICE."),
+                    kExitUsage);
+    }
+    out = parsed.line;
+    return std::nullopt;
+}
+
+}  // namespace velmora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+#include "console/command_line.h"
+
+namespace velmora {
+
+// "1.0": the version set once in the build.
+QString ProgramVersion();
+
+// The arguments as the program got them, before any Qt object exists.
+QStringList RawArguments(int argc, char** argv);
+
+// Runs what the shell asked for when it is not the window: --help and --version, a wrong
+// command line (exit 64, the reason on stderr), or a command, under a QCoreApplication and
+// without any window system. Nothing when the window is to open.
+std::optional<int> RunFromShell(int& argc, char** argv);
+
+// The window's own options (--port, --trace), read once the window system has taken its
+// options out of the arguments. Nothing when they are right; the exit code after writing
+// the reason on stderr when they are not.
+std::optional<int> ReadWindowOptions(const QStringList& arguments, CommandLine& out);
+
+// Writes "velmora: TEXT" on stderr and gives back the exit code.
+int Fail(const QString& text, int exitCode);
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace velmora {
+
+// Turns SIGINT and SIGTERM into a Qt signal on the event loop, so that a Ctrl-C during a
+// command is handled between two steps of the session, never inside one. The handler only
+// writes the signal's number into a pipe (the one thing a signal handler may safely do);
+// the event loop reads it and raises Interrupted. One instance at a time; the handlers the
+// process had before are put back when it is destroyed; a signal the process was started
+// with ignored stays ignored.
+class SignalNotifier final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SignalNotifier(QObject* parent = nullptr);
+    ~SignalNotifier() override;
+
+    // False when the handlers could not be set up (no pipe); signals then act as usual.
+    bool Installed() const { return m_notifier != nullptr; }
+
+    // Signals received so far.
+    int Count() const { return m_count; }
+
+signals:
+    // SIGINT or SIGTERM arrived; raised from the event loop, once per signal.
+    void Interrupted(int signalNumber);
+
+private:
+    void Drain();
+
+    QSocketNotifier* m_notifier = nullptr;
+    int m_count = 0;
+};
+
+}  // namespace velmora

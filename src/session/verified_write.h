@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "session/block_read.h"
+#include "session/block_write.h"
+
+namespace velmora {
+
+// A write followed by a read of the same block, compared byte for byte with what was
+// written.
+struct CheckedWrite {
+    WriteResult write;
+    ReadResult readBack;
+    bool readWhole = false;                    // the read-back brought the whole block
+    std::optional<qsizetype> firstDifference;  // where the read-back differs, if it does
+
+    // The phone holds what was written.
+    bool Verified() const { return readWhole && !firstDifference; }
+};
+
+// Writes block (see WriteBlockSteps), then, once the phone has acknowledged the commit and
+// the write completed, reads the block back and compares it.
+QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord block,
+                                        const bool* halt = nullptr);
+
+// The first position where two blocks differ, a shorter one differing where it ends.
+std::optional<qsizetype> FirstDifference(const ByteString& written, const ByteString& read);
+
+// What differs, for the user: "Block №5007 reads back with 09 at byte 0, where 0A was
+// written." or, for a block read back shorter or longer, its size.
+QString DifferenceText(const BlockRecord& written, const ByteString& read);
+
+}  // namespace velmora

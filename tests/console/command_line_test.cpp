@@ -1,0 +1,173 @@
+// Reading the program's arguments: the commands, their options and every usage error.
+#include "console/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+QStringList Args(std::initializer_list<const char*> words) {
+    QStringList list{QStringLiteral("velmora")};
+    for (const char* w : words) {
+        list << QString::fromUtf8(w);
+    }
+    return list;
+}
+
+TEST(CommandLineParse, NoArgumentsOpenTheWindowWithTheDefaults) {
+    const ParsedCommandLine p = ParseCommandLine(Args({}));
+    ASSERT_TRUE(p.Ok()) << p.error.toStdString();
+    EXPECT_EQ(p.line.command, Command::Window);
+    EXPECT_TRUE(p.line.port.isEmpty());
+    EXPECT_EQ(p.line.waitSeconds, 60);
+    EXPECT_EQ(p.line.retries, 2);
+    EXPECT_FALSE(p.line.json);
+    EXPECT_FALSE(p.line.quiet);
+}
+
+TEST(CommandLineParse, EveryCommandWithItsOptionsInAnyOrder) {
+    const ParsedCommandLine w = ParseCommandLine(
+        Args({"--wait", "5", "write", "--port=/dev/pts/3", "42", "--save", "before.json", "--json",
+              "-q", "--retries", "0", "--trace", "line.txt"}));
+    ASSERT_TRUE(w.Ok()) << w.error.toStdString();
+    EXPECT_EQ(w.line.command, Command::Write);
+    EXPECT_EQ(w.line.value, 42);
+    EXPECT_EQ(w.line.port, QStringLiteral("/dev/pts/3"));
+    EXPECT_EQ(w.line.saveFile, QStringLiteral("before.json"));
+    EXPECT_EQ(w.line.traceFile, QStringLiteral("line.txt"));
+    EXPECT_EQ(w.line.waitSeconds, 5);
+    EXPECT_EQ(w.line.retries, 0);
+    EXPECT_TRUE(w.line.json);
+    EXPECT_TRUE(w.line.quiet);
+
+    const ParsedCommandLine r = ParseCommandLine(Args({"read", "--port", "COM1"}));
+    ASSERT_TRUE(r.Ok()) << r.error.toStdString();
+    EXPECT_EQ(r.line.command, Command::Read);
+    EXPECT_EQ(r.line.port, QStringLiteral("COM1"));
+
+    const ParsedCommandLine s =
+        ParseCommandLine(Args({"restore", "--port", "COM2", "--", "-odd name.json"}));
+    ASSERT_TRUE(s.Ok()) << s.error.toStdString();
+    EXPECT_EQ(s.line.command, Command::Restore);
+    EXPECT_EQ(s.line.restoreFile, QStringLiteral("-odd name.json"));
+}
+
+TEST(CommandLineParse, ContrastValuesAtTheEdgesAreTaken) {
+    for (const char* value : {"0", "63", "007"}) {
+        const ParsedCommandLine p = ParseCommandLine(Args({"write", value, "--port", "COM1"}));
+        ASSERT_TRUE(p.Ok()) << value << ": " << p.error.toStdString();
+        EXPECT_EQ(p.line.value, QString::fromLatin1(value).toInt()) << value;
+    }
+}
+
+TEST(CommandLineParse, WindowTakesThePortAndTheTrace) {
+    const ParsedCommandLine p = ParseCommandLine(Args({"--trace", "t.txt", "--port", "/dev/x"}));
+    ASSERT_TRUE(p.Ok()) << p.error.toStdString();
+    EXPECT_EQ(p.line.command, Command::Window);
+    EXPECT_EQ(p.line.port, QStringLiteral("/dev/x"));
+    EXPECT_EQ(p.line.traceFile, QStringLiteral("t.txt"));
+}
+
+TEST(CommandLineParse, HelpAndVersionWinOverEverythingElse) {
+    EXPECT_EQ(ParseCommandLine(Args({"write", "99", "--help"})).line.command, Command::Help);
+    EXPECT_EQ(ParseCommandLine(Args({"-h"})).line.command, Command::Help);
+    EXPECT_EQ(ParseCommandLine(Args({"--bogus", "--version"})).line.command, Command::Version);
+    EXPECT_EQ(ParseCommandLine(Args({"-v"})).line.command, Command::Version);
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<const char*> args;
+    const char* says;  // a part of the message
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreRefusedWithAReason) {
+    const UsageCase& c = GetParam();
+    QStringList args{QStringLiteral("velmora")};
+    for (const char* a : c.args) {
+        args << QString::fromUtf8(a);
+    }
+    const ParsedCommandLine p = ParseCommandLine(args);
+    ASSERT_FALSE(p.Ok());
+    EXPECT_TRUE(p.error.contains(QString::fromUtf8(c.says))) << p.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineParse, UsageErrors,
+    ::testing::Values(
+        UsageCase{"ValueAboveTheRange", {"write", "64", "--port", "X"}, "from 0 to 63, not \"64\""},
+        UsageCase{"NegativeValue", {"write", "-1", "--port", "X"}, "not \"-1\""},
+        UsageCase{"SignedValue", {"write", "+5", "--port", "X"}, "not \"+5\""},
+        UsageCase{"HexValue", {"write", "0x10", "--port", "X"}, "not \"0x10\""},
+        UsageCase{"FractionValue", {"write", "5.0", "--port", "X"}, "not \"5.0\""},
+        UsageCase{"ValueWithBlank", {"write", " 5", "--port", "X"}, "not \" 5\""},
+        UsageCase{"HugeValue", {"write", "99999999999", "--port", "X"}, "not \"99999999999\""},
+        UsageCase{"NoValue", {"write", "--port", "X"}, "needs the contrast VALUE"},
+        UsageCase{"NoPort", {"read"}, "--port DEVICE"},
+        UsageCase{"NoRestoreFile", {"restore", "--port", "X"}, "needs the FILE"},
+        UsageCase{"ExtraOperand", {"read", "5", "--port", "X"}, "Unexpected argument \"5\""},
+        UsageCase{"UnknownCommand", {"reed", "--port", "X"}, "Unknown command \"reed\""},
+        UsageCase{"UnknownOption", {"read", "--port", "X", "--fast"}, "Unknown option --fast"},
+        UsageCase{"OptionTwice", {"read", "--port", "X", "--port", "Y"}, "--port is given twice"},
+        UsageCase{"OptionWithoutValue", {"read", "--port"}, "--port needs a value"},
+        UsageCase{"EmptyValue", {"read", "--port="}, "not an empty text"},
+        UsageCase{"FlagWithValue", {"read", "--port", "X", "--json=yes"}, "--json takes no value"},
+        UsageCase{"WaitZero", {"read", "--port", "X", "--wait", "0"}, "--wait takes"},
+        UsageCase{"WaitWords", {"read", "--port", "X", "--wait", "soon"}, "not \"soon\""},
+        UsageCase{"WaitTooLong", {"read", "--port", "X", "--wait", "86401"}, "--wait takes"},
+        UsageCase{"RetriesNegative", {"read", "--port", "X", "--retries", "-1"}, "--retries"},
+        UsageCase{"RetriesTooMany", {"read", "--port", "X", "--retries", "101"}, "from 0 to 100"},
+        UsageCase{"JsonWithoutCommand", {"--json"}, "--json goes with a command"},
+        UsageCase{"SaveWithoutCommand", {"--port", "X", "--save", "f"}, "--save goes with"},
+        UsageCase{"QuietWithoutCommand", {"-q"}, "--quiet goes with"},
+        UsageCase{"SaveOverTheRestoredFile",
+                  {"restore", "b.json", "--port", "X", "--save", "b.json"},
+                  "uses already"},
+        UsageCase{"SaveOverTheTrace",
+                  {"read", "--port", "X", "--save", "t", "--trace", "t"},
+                  "uses already"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineRouting, CommandsAndConsoleOptionsGoToTheConsoleWindowOptionsDoNot) {
+    struct Row {
+        std::vector<const char*> args;
+        bool console;
+    };
+    const Row rows[] = {
+        {{}, false},
+        {{"--port", "/dev/pts/3"}, false},
+        {{"--trace", "t.txt", "--port", "X"}, false},
+        // The window system's own options and their values are the window's.
+        {{"-platform", "offscreen", "--port", "X"}, false},
+        {{"read", "--port", "X"}, true},
+        {{"--port", "X", "write", "5"}, true},
+        {{"reed"}, true},  // a mistyped command is explained without a window system
+        {{"--help"}, true},
+        {{"--port", "X", "--version"}, true},
+        {{"--json"}, true},
+        {{"--save=f"}, true},
+    };
+    for (const Row& r : rows) {
+        QStringList args{QStringLiteral("velmora")};
+        for (const char* a : r.args) {
+            args << QString::fromUtf8(a);
+        }
+        EXPECT_EQ(WantsConsole(args), r.console) << args.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLineHelp, ListsEachCommandWithAnExampleAndTheExitCodes) {
+    const QString help = HelpText();
+    for (const char* part : {"velmora read --port /dev/ttyUSB0",
+                             "velmora write 42 --port /dev/ttyUSB0 --save before.json",
+                             "velmora restore before.json --port /dev/ttyUSB0", "--port <DEVICE>",
+                             "--trace <FILE>", "64 wrong command line", "130 interrupted"}) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part;
+    }
+    EXPECT_EQ(VersionText(), QStringLiteral("Velmora 1.0\n"));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,164 @@
+// The console in place of the window: what it writes, how it answers the session's boxes,
+// and what a Ctrl-C may still do at each stage.
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+#include "console/console_front_end.h"
+#include "session/guidance.h"
+#include "session/messages.h"
+
+namespace velmora {
+namespace {
+
+Message WriteChunkError() {
+    return BlockErrorMessage(16, QStringLiteral("WBlockDataQuery"), QStringLiteral("writing"),
+                             5007);
+}
+
+TEST(AnswerPolicy, RetriesAsOftenAsAskedThenAbortsAndNeverSkips) {
+    struct Row {
+        int retriedSoFar;
+        int retries;
+        Answer answer;
+    };
+    const Row rows[] = {
+        {0, 2, Answer::Retry}, {1, 2, Answer::Retry}, {2, 2, Answer::Abort},
+        {0, 0, Answer::Abort}, {5, 2, Answer::Abort},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(PolicyAnswer(WriteChunkError(), r.retriedSoFar, r.retries), r.answer)
+            << r.retriedSoFar << " of " << r.retries;
+    }
+    // Even where the window's default button is Ignore.
+    ASSERT_EQ(WriteChunkError().defaultButton, Answer::Ignore);
+    EXPECT_EQ(PolicyAnswer(FatalMessage(QStringLiteral("Error")), 0, 2), Answer::Ok);
+}
+
+class FrontEnd : public ::testing::Test {
+protected:
+    ConsoleFrontEnd Make(bool quiet, int retries) {
+        return ConsoleFrontEnd([this](const QString& line) { lines << line; }, quiet, retries);
+    }
+
+    QStringList lines;
+};
+
+TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndRecorded) {
+    ConsoleFrontEnd ui = Make(false, 2);
+    const Message chunk = WriteChunkError();
+    const Message commit =
+        BlockErrorMessage(17, QStringLiteral("WBlockOKQuery"), QStringLiteral("writing"), 5007);
+    EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Retry);
+    EXPECT_EQ(ui.AnswerMessage(commit), Answer::Retry);
+    EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Retry);
+    EXPECT_FALSE(ui.GaveUp());
+    EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Abort);
+    EXPECT_TRUE(ui.GaveUp());
+    EXPECT_EQ(ui.AnswerMessage(commit), Answer::Retry);
+
+    // The box's words, line by line, then the choice made.
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("velmora: Error №16 (WBlockDataQuery) while writing "
+                                       "block № 5007..."));
+    EXPECT_EQ(lines[1], QStringLiteral("velmora: You can retry writing, skip this block or "
+                                       "abort whole writing process."));
+    EXPECT_EQ(lines[2], QStringLiteral("velmora: retrying (round 1 of 2)"));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("velmora: giving up after 2 rounds of retries (--retries)")));
+}
+
+TEST_F(FrontEnd, TheSessionsAskIsAnsweredAtOnceByThePolicy) {
+    ConsoleFrontEnd ui = Make(false, 1);
+    SessionUi& session = ui;
+    EXPECT_EQ(QCoro::waitFor(session.Ask(WriteChunkError())), Answer::Retry);
+    EXPECT_EQ(QCoro::waitFor(session.Ask(WriteChunkError())), Answer::Abort);
+    EXPECT_TRUE(ui.GaveUp());
+}
+
+TEST_F(FrontEnd, StatusTextsBecomeProgressLinesAndStages) {
+    ConsoleFrontEnd ui = Make(false, 2);
+    QList<RunStage> changes;
+    ui.OnStage([&](RunStage s) { changes << s; });
+    EXPECT_EQ(ui.Stage(), RunStage::Opening);
+    ui.SetStatusText(QStringLiteral("Scanning..."));
+    EXPECT_EQ(ui.Stage(), RunStage::Probing);
+    ui.SetStatusText(QStringLiteral("Sending service boot..."));
+    EXPECT_EQ(ui.Stage(), RunStage::Uploading);
+    ui.SetStatusText(QStringLiteral("Getting info..."));
+    EXPECT_EQ(ui.Stage(), RunStage::InService);
+    ui.SetStatusText(QStringLiteral("Service mode ready."));
+    ui.SetStatusText(QStringLiteral("Stopped."));
+    EXPECT_EQ(ui.Stage(), RunStage::InService);
+    EXPECT_EQ(changes,
+              QList<RunStage>({RunStage::Probing, RunStage::Uploading, RunStage::InService}));
+    EXPECT_EQ(lines, QStringList({"velmora: scanning for the phone's boot ROM",
+                                  "velmora: boot ROM answered, sending the loader",
+                                  "velmora: loader accepted, getting info"}));
+}
+
+TEST_F(FrontEnd, QuietSilencesProgressAndPromptsButNotProblems) {
+    ConsoleFrontEnd ui = Make(true, 0);
+    ui.SetStatusText(QStringLiteral("Scanning..."));
+    ui.SetGuidance(QString::fromLatin1(guidance::kSwitchPhoneOn));
+    ui.Progress(QStringLiteral("block read"));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(ui.AnswerMessage(WriteChunkError()), Answer::Abort);
+    ui.Problem(QStringLiteral("The port COM1 cannot be opened."));
+    EXPECT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.last(), QStringLiteral("velmora: The port COM1 cannot be opened."));
+}
+
+TEST_F(FrontEnd, PromptCountsDownToTheProbesDeadline) {
+    ConsoleFrontEnd ui = Make(false, 2);
+    ui.SetGuidance(QString::fromLatin1(guidance::kSwitchPhoneOn));
+    ui.StartProbeClock(QDeadlineTimer(60 * 1000));
+    ui.RepeatGuidance();
+    ui.SetGuidance({});
+    ui.RepeatGuidance();  // cleared: nothing more
+    EXPECT_EQ(lines, QStringList({"velmora: Switch the phone on now.",
+                                  "velmora: Switch the phone on now (60 s left)"}));
+}
+
+TEST(GuidanceLine, RoundsTheTimeLeftUp) {
+    const QString g = QString::fromLatin1(guidance::kSwitchPhoneOn);
+    EXPECT_EQ(GuidanceLine(g, 60000), QStringLiteral("Switch the phone on now (60 s left)"));
+    EXPECT_EQ(GuidanceLine(g, 59001), QStringLiteral("Switch the phone on now (60 s left)"));
+    EXPECT_EQ(GuidanceLine(g, 1), QStringLiteral("Switch the phone on now (1 s left)"));
+    EXPECT_EQ(GuidanceLine(g, 0), QStringLiteral("Switch the phone on now."));
+}
+
+TEST_F(FrontEnd, EndOfTheProgramIsRecordedNotCarriedOut) {
+    ConsoleFrontEnd ui = Make(false, 2);
+    EXPECT_EQ(ui.AnswerMessage(FatalMessage(QStringLiteral("Error №2 (&HA5)..."))), Answer::Ok);
+    EXPECT_FALSE(ui.Ended());
+    ui.EndProgram();
+    EXPECT_TRUE(ui.Ended());
+    EXPECT_EQ(lines, QStringList({"velmora: Error №2 (&HA5)..."}));
+}
+
+TEST(InterruptRules, WhatACtrlCMayStillDoAtEachStage) {
+    struct Row {
+        RunStage stage;
+        InterruptAction action;
+        const char* says;
+    };
+    const Row rows[] = {
+        {RunStage::Opening, InterruptAction::CloseNow, "only probes were sent"},
+        {RunStage::Probing, InterruptAction::CloseNow, "only probes were sent"},
+        {RunStage::Uploading, InterruptAction::StopThenQuit, "Nothing was written"},
+        {RunStage::InService, InterruptAction::StopThenQuit, "service mode"},
+        {RunStage::Writing, InterruptAction::NoCommitThenQuit, "nothing was stored"},
+        {RunStage::Committed, InterruptAction::FinishCheck, "the check is finished first"},
+        {RunStage::Checking, InterruptAction::FinishCheck, "the check is finished first"},
+        {RunStage::Ending, InterruptAction::CarryOn, "being closed"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(OnInterrupt(r.stage), r.action) << static_cast<int>(r.stage);
+        EXPECT_TRUE(InterruptNote(r.stage).contains(QString::fromUtf8(r.says)))
+            << InterruptNote(r.stage).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velmora

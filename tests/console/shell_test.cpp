@@ -1,0 +1,111 @@
+// The program run from a shell with no display at all: what it refuses before it opens
+// anything, with which exit code, and on which stream.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace velmora {
+namespace {
+
+constexpr int kProcessWaitMs = 30000;  // generous: the program only checks and ends
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("VELMORA_BUILD_DIR")) {
+            GTEST_SKIP() << "VELMORA_BUILD_DIR names the build folder that holds the program";
+        }
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    ProgramRun Velmora(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QDir(qEnvironmentVariable("VELMORA_BUILD_DIR")).filePath("velmora"),
+                      arguments);
+        ProgramRun run;
+        if (!process.waitForFinished(kProcessWaitMs)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Shell, HelpAndVersionNeedNoDisplay) {
+    const ProgramRun help = Velmora({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("velmora write 42 --port /dev/ttyUSB0"))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    EXPECT_EQ(Velmora({"read", "--version"}).out, QStringLiteral("Velmora 1.0\n"));
+}
+
+TEST_F(Shell, UsageErrorsEndWith64OnStderrBeforeAnythingIsOpened) {
+    const QString trace = Path("trace.txt");
+    const QStringList cases[] = {
+        {"write", "64", "--port", "/dev/null", "--trace", trace},
+        {"write", "x", "--port", "/dev/null", "--trace", trace},
+        {"read", "--trace", trace},
+        {"reed", "--port", "/dev/null"},
+        {"--json"},
+    };
+    for (const QStringList& args : cases) {
+        const ProgramRun run = Velmora(args);
+        EXPECT_EQ(run.exitCode, 64) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith("velmora: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("--help") || run.err.contains("--port") ||
+                    run.err.contains("0 to 63"))
+            << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(trace));  // the trace is not even begun
+}
+
+TEST_F(Shell, AFileToRestoreThatCannotBeUsedEndsWith65) {
+    const QString bad = Path("bad.json");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format":"velmora-block","version":1,"block":5007,"attr":"00","size":3,)"
+               R"("data":"20 01","info":"AA","port":"COM1","saved":"2026-11-01T09:30:00Z"})");
+    file.close();
+    for (const QString& path : {bad, Path("missing.json")}) {
+        const ProgramRun run = Velmora({"restore", path, "--port", "/dev/null"});
+        EXPECT_EQ(run.exitCode, 65) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(Shell, OutputFilesThatCannotBeWrittenEndWith73) {
+    const QString nowhere = Path("no/such/folder/file");
+    for (const char* option : {"--trace", "--save"}) {
+        const ProgramRun run = Velmora({"read", "--port", "/dev/null", option, nowhere});
+        EXPECT_EQ(run.exitCode, 73) << option << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(nowhere)) << run.err.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velmora

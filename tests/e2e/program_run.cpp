@@ -1,0 +1,215 @@
+#include "program_run.h"
+
+#include <time.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+
+#include "session_checks.h"
+#include "window_layout.h"
+
+namespace velmora::e2e {
+
+namespace {
+
+constexpr char kWindowTitle[] = "Velmora 1.0";
+
+// Bounds for the start of each process, and for the short tools.
+constexpr int kPhoneStartMs = 10000;
+constexpr int kWindowShowMs = 15000;
+constexpr int kToolMs = 10000;
+constexpr int kTracePollMs = 20;
+// After the phone has answered, the program still updates its window; this gives the
+// repaint time to reach the screen before a screenshot.
+constexpr int kRepaintMs = 400;
+constexpr qint64 kTailBytes = 4000;
+constexpr qint64 kNsPerMs = 1000000;
+
+QString BinDir() {
+    return QString::fromUtf8(VELMORA_E2E_BIN_DIR);
+}
+
+QString BuildDir() {
+    const QString fromCtest = qEnvironmentVariable("VELMORA_BUILD_DIR");
+    return fromCtest.isEmpty() ? BinDir() : fromCtest;
+}
+
+}  // namespace
+
+qint64 MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 * kNsPerMs + now.tv_nsec;
+}
+
+void SleepUntilNs(qint64 ns) {
+    const qint64 left = ns - MonotonicNs();
+    if (left > 0) {
+        QThread::usleep(static_cast<unsigned long>(left / 1000));
+    }
+}
+
+ProgramRun::ProgramRun(QString screenshotPrefix)
+    : m_screenshotPrefix(std::move(screenshotPrefix)) {}
+
+ProgramRun::~ProgramRun() = default;
+
+QString ProgramRun::Work(const char* name) const {
+    return m_work->filePath(QString::fromLatin1(name));
+}
+
+QProcessEnvironment ProgramRun::DisplayEnvironment() const {
+    // The work folder (mode 0700) stands in for the session's runtime folder, which a bare
+    // test run has none of.
+    QProcessEnvironment environment = m_display.Environment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_work->path());
+    return environment;
+}
+
+bool ProgramRun::Start(const QByteArray& block, quint8 attr, const QStringList& phoneOptions) {
+    const QString velmora = QDir(BinDir()).filePath(QStringLiteral("velmora"));
+    const QString phone = QDir(BinDir()).filePath(QStringLiteral("velmora-phone"));
+    for (const QString& program : {velmora, phone}) {
+        if (!QFileInfo(program).isExecutable()) {
+            m_error = program + QStringLiteral(
+                                    " is missing: build the targets velmora and velmora-phone "
+                                    "(./scripts/build) before running this test");
+            return false;
+        }
+    }
+    m_screenshots = BuildDir() + QStringLiteral("/screenshots");
+    if (!QDir().mkpath(BuildDir() + QStringLiteral("/e2e-work")) || !QDir().mkpath(m_screenshots)) {
+        m_error = QStringLiteral("cannot make the work and screenshot folders under ") + BuildDir();
+        return false;
+    }
+    m_work.emplace(BuildDir() + QStringLiteral("/e2e-work/run-XXXXXX"));
+    if (!m_work->isValid()) {
+        m_error = QStringLiteral("cannot make a work folder under ") + BuildDir();
+        return false;
+    }
+
+    if (!m_display.Start(Work("xvfb.log"))) {
+        m_error = m_display.Error();
+        return false;
+    }
+    if (!WritePhoneStore(Work("store.txt"), kContrastBlock, block, attr)) {
+        m_error = QStringLiteral("cannot write the phone's store ") + Work("store.txt");
+        return false;
+    }
+    QStringList phoneArguments{QStringLiteral("--trace"), Work("trace.txt"),
+                               QStringLiteral("--store"), Work("store.txt")};
+    phoneArguments += phoneOptions;
+    if (!m_phone.Start(phone, phoneArguments, QProcessEnvironment::systemEnvironment(),
+                       Work("phone.log"))) {
+        m_error = m_phone.Error();
+        return false;
+    }
+    const std::optional<QString> device = m_phone.ReadLine(kPhoneStartMs);
+    if (!device || device->isEmpty()) {
+        m_error =
+            QStringLiteral("the phone named no device within %1 ms; see ").arg(kPhoneStartMs) +
+            Work("phone.log");
+        return false;
+    }
+    if (!m_velmora.Start(velmora, {QStringLiteral("--port"), *device}, DisplayEnvironment(),
+                         Work("velmora.log"))) {
+        m_error = m_velmora.Error();
+        return false;
+    }
+
+    const std::optional<QString> window =
+        m_display.FindWindow(QString::fromLatin1(kWindowTitle), kWindowShowMs);
+    if (!window) {
+        m_error = m_display.Error();
+        return false;
+    }
+    m_window = *window;
+    const std::optional<QSize> size = m_display.WindowSize(m_window);
+    if (!size || *size != SizeOf(kClientArea)) {
+        m_error = QStringLiteral("the window is not the size of its layout: %1")
+                      .arg(size ? QStringLiteral("%1 x %2").arg(size->width()).arg(size->height())
+                                : m_display.Error());
+        return false;
+    }
+    if (!m_display.Activate(m_window, CentreOf(kLabel1, nullptr))) {
+        m_error = m_display.Error();
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRun::WaitForTrace(const QString& what, int timeoutMs,
+                              const std::function<bool()>& done) {
+    QDeadlineTimer deadline(timeoutMs);
+    QString error;
+    for (;;) {
+        if (const std::optional<LineTrace> trace = ReadLineTrace(Work("trace.txt"), &error)) {
+            m_trace = *trace;
+            m_sent = DecodeSentStream(m_trace.toPhone);
+            if (done()) {
+                return true;
+            }
+        }
+        if (deadline.hasExpired() || !m_velmora.Running()) {
+            m_error =
+                QStringLiteral("waited %1 ms for %2%3.\n%4Velmora sent:\n%5")
+                    .arg(timeoutMs)
+                    .arg(what, m_velmora.Running() ? QString() : QStringLiteral(", but it ended"),
+                         error, DescribeFrames(m_sent));
+            return false;
+        }
+        QThread::msleep(kTracePollMs);
+    }
+}
+
+QImage ProgramRun::Screenshot(const QString& state) {
+    QThread::msleep(kRepaintMs);
+    const QString name = QStringLiteral("%1-%2.png").arg(m_screenshotPrefix, state);
+    const QString grabbed = m_work->filePath(name);
+    const QStringList arguments{QStringLiteral("grab"), m_window, grabbed};
+    const ToolResult result = RunTool(QString::fromUtf8(VELMORA_E2E_WINDOW_HELPER), arguments,
+                                      DisplayEnvironment(), kToolMs);
+    const QImage image(grabbed);
+    if (!result.Ok() || image.isNull()) {
+        m_error = Describe(QStringLiteral("velmora-e2e-window"), arguments, result);
+        return {};
+    }
+    // Put in place whole, so that runs side by side never read a half-written file.
+    const QString published = m_screenshots + QLatin1Char('/') + name;
+    const QString staged = published + QLatin1Char('.') + QFileInfo(m_work->path()).fileName();
+    if (!QFile::copy(grabbed, staged) ||
+        std::rename(qPrintable(staged), qPrintable(published)) != 0) {
+        m_error = QStringLiteral("cannot put the screenshot in ") + published;
+        return {};
+    }
+    return image;
+}
+
+std::optional<PhoneBlock> ProgramRun::StopPhoneAndReadStore() {
+    m_phone.Stop();
+    return ReadPhoneStore(Work("store.txt"), kContrastBlock, &m_error);
+}
+
+QString ProgramRun::Tail(const QString& name) const {
+    QFile file(m_work->filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    file.seek(std::max<qint64>(0, file.size() - kTailBytes));
+    return QStringLiteral("--- %1 ---\n%2\n").arg(name, QString::fromUtf8(file.readAll()));
+}
+
+QString ProgramRun::Finish(bool failed) {
+    if (!failed || !m_work) {
+        return {};
+    }
+    m_work->setAutoRemove(false);
+    return QStringLiteral("Logs, trace and store kept in %1\n").arg(m_work->path()) +
+           Tail(QStringLiteral("velmora.log")) + Tail(QStringLiteral("phone.log"));
+}
+
+}  // namespace velmora::e2e
