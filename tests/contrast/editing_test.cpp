@@ -279,7 +279,9 @@ TEST_F(Editing, WriteStoresTheLastAcceptedValueInACopy) {
 }
 
 // The click that takes the focus from an emptied box: the box gets "0", which goes to
-// the phone, and then the click is carried out. Nothing of it is lost.
+// the phone, and then the click is carried out. Nothing of it is lost. (A write of the
+// 22-byte block is heard as its announcement, two chunks, the commit and the read that
+// checks what the phone stored.)
 struct ClickCase {
     const char* name;
     Control button;
@@ -314,13 +316,13 @@ TEST_P(ClickFromAnEmptiedBox, SendsZeroThenDoesWhatTheButtonDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Focus, ClickFromAnEmptiedBox,
-    ::testing::Values(ClickCase{"Write", Control::WriteContrastButton,
-                                Strings({"contrast 0", "write-info 5007 22", "write-data 0 20",
-                                         "write-data 20 2", "write-ok 5007"})},
-                      ClickCase{
-                          "Read", Control::ReadContrastButton,
-                          Strings({"contrast 0", "block-info 5007", "chunk 0 22", "contrast 32"})},
-                      ClickCase{"Exit", Control::StartButton, Strings({"contrast 0", "quit"})}),
+    ::testing::Values(
+        ClickCase{"Write", Control::WriteContrastButton,
+                  Strings({"contrast 0", "write-info 5007 22", "write-data 0 20", "write-data 20 2",
+                           "write-ok 5007", "block-info 5007", "chunk 0 22"})},
+        ClickCase{"Read", Control::ReadContrastButton,
+                  Strings({"contrast 0", "block-info 5007", "chunk 0 22", "contrast 32"})},
+        ClickCase{"Exit", Control::StartButton, Strings({"contrast 0", "quit"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, WriteClickOutsideTheReadyStateDoesNothing) {
@@ -405,8 +407,9 @@ TEST_F(DuringALiveCommand, WriteClickRunsAfterItWithTheValueAcceptedByThen) {
         session.WriteContrastButton_Click();  // the same write, asked for again
     });
     Edit("40");
-    EXPECT_EQ(Names(), Strings({"contrast 40", "contrast 31", "write-info 5007 22",
-                                "write-data 0 20", "write-data 20 2", "write-ok 5007"}));
+    EXPECT_EQ(Names(),
+              Strings({"contrast 40", "contrast 31", "write-info 5007 22", "write-data 0 20",
+                       "write-data 20 2", "write-ok 5007", "block-info 5007", "chunk 0 22"}));
     EXPECT_EQ(SinceFirst(1), 500);
     EXPECT_EQ(Committed(), Block(31));
     ExpectReady();
@@ -443,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
     Order, ClicksDuringALiveCommand,
     ::testing::Values(OrderCase{"WriteThenExit", true,
                                 Strings({"contrast 40", "write-info 5007 22", "write-data 0 20",
-                                         "write-data 20 2", "write-ok 5007", "quit"})},
+                                         "write-data 20 2", "write-ok 5007", "block-info 5007",
+                                         "chunk 0 22", "quit"})},
                       OrderCase{"ExitThenWrite", false, Strings({"contrast 40", "quit"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -461,7 +465,7 @@ TEST_F(Editing, EditsDuringAWriteAreSentAfterIt) {
     ClickWrite();
     EXPECT_EQ(Committed(), Block(20));
     EXPECT_EQ(Names(), Strings({"write-info 5007 22", "write-data 0 20", "write-data 20 2",
-                                "write-ok 5007", "contrast 33"}));
+                                "write-ok 5007", "block-info 5007", "chunk 0 22", "contrast 33"}));
     EXPECT_EQ(view.SliderValue(), 33);
 }
 
