@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "phone_line.h"
+#include "support/phone_line.h"
 
 namespace velmora::test {
 namespace {
 
-constexpr std::uint8_t kAnnounce = 0x11;
-constexpr std::uint8_t kChunk = 0x12;
-constexpr std::uint8_t kCommit = 0x13;
-
+// Block 5007 of 45 bytes: 30 to 57, then 01 to 05.
 const char* const kAnnounce45 = "14 07 13 11 8F 13 2D 00 00 A0";
 const char* const kChunk0 =
     "14 1A 0E 12 8F 13 00 00 30 31 32 33 34 35 36 37 38 39 3A 3B 3C 3D 3E 3F 40 41 42 43 8E";
@@ -19,7 +16,6 @@ const char* const kChunk20 =
 const char* const kChunk40 = "14 0B 1F 12 8F 13 28 00 01 02 03 04 05 A7";
 const char* const kCommit5007 = "14 04 10 13 8F 13 8F";
 
-// Block 5007 of 45 bytes: 30 to 57, then 01 to 05.
 BlockRecord Block45() {
     BlockRecord b;
     for (int i = 0; i < 40; ++i) {
@@ -29,28 +25,21 @@ BlockRecord Block45() {
     return b;
 }
 
-QStringList Written(const PhoneLine& line) {
-    QStringList out;
-    for (const ByteString& w : line.com.Writes()) {
-        out << HexBytes(w);
-    }
-    return out;
-}
-
 QStringList Frames(std::initializer_list<const char*> frames) {
     QStringList out;
     for (const char* f : frames) {
-        out << HexBytes(Hex(f));
+        out << HexText(Hex(f));
     }
     return out;
 }
 
 QStringList Repeat(const char* frame, int times) {
-    QStringList out;
-    for (int i = 0; i < times; ++i) {
-        out << HexBytes(Hex(frame));
-    }
-    return out;
+    return QStringList(times, HexText(Hex(frame)));
+}
+
+// The whole write of Block45 as the phone gets it when it answers every step.
+QStringList WholeWrite() {
+    return Frames({kAnnounce45, kChunk0, kChunk20, kChunk40, kCommit5007});
 }
 
 QList<int> ErrorNumbers(const FakeView& view) {
@@ -61,324 +50,393 @@ QList<int> ErrorNumbers(const FakeView& view) {
     return out;
 }
 
-std::int16_t Write(PhoneLine& line, const BlockRecord& block) {
-    std::int16_t outcome = kOutcomeDone;
-    WriteBlock(line.link, line.view, block, outcome);
-    return outcome;
-}
+// WriteBlock on an open line to a phone in service mode.
+class BlockWrite : public ::testing::Test, protected PhoneLine {
+protected:
+    BlockWrite() { OpenInServiceMode(); }
 
-TEST(BlockWrite, BlocksGoOutInChunksOfTwenty) {
-    struct Case {
-        const char* name;
-        BlockRecord block;
-        QStringList frames;
-    };
-    BlockRecord block40 = Block45();
-    block40.Data.truncate(40);
-    BlockRecord low;
-    low.Number = 1234;
-    low.Data = Hex("AA BB CC");
-    low.Attr = 7;
-    const Case cases[] = {
-        {"45 bytes", Block45(), Frames({kAnnounce45, kChunk0, kChunk20, kChunk40, kCommit5007})},
-        {"40 bytes", block40,
-         Frames({"14 07 13 11 8F 13 28 00 00 A5", kChunk0, kChunk20, kCommit5007})},
-        {"empty", BlockRecord{},
-         Frames({"14 07 13 11 8F 13 00 00 00 8D", "14 06 12 12 8F 13 00 00 8E", kCommit5007})},
-        {"below 5000", low,
-         Frames({"14 07 13 01 D2 04 03 00 07 D3", "14 09 1D 02 D2 04 00 00 AA BB CC 09",
-                 "14 04 10 03 D2 04 D5"})},
-    };
-    for (const Case& c : cases) {
-        PhoneLine line;
-        EXPECT_EQ(Write(line, c.block), kOutcomeDone) << c.name;
-        EXPECT_EQ(Written(line), c.frames) << c.name;
-        EXPECT_TRUE(line.view.messages.isEmpty()) << c.name;
-        EXPECT_EQ(line.link.ReadState, 0) << c.name;
+    std::int16_t Write(const BlockRecord& block) {
+        return Await(WriteBlock(link, view, block)).value_or(std::int16_t{-1});
     }
-}
 
-TEST(BlockWrite, OnlyTheCommitIsArmedBeforeItsWrite) {
-    PhoneLine line;
-    QList<int> thresholds;
-    auto answer = line.com.onOutput;
-    line.com.onOutput = [&](const ByteString& request) {
-        thresholds << line.com.RThreshold();
-        answer(request);
-    };
-    Write(line, Block45());
-    EXPECT_EQ(thresholds, (QList<int>{0, 0, 0, 0, 1}));
-    EXPECT_EQ(line.phone.committed, QList<ByteString>{Block45().Data});
-}
-
-TEST(BlockWrite, StillWritingIsWaitedOutWithoutResending) {
-    for (std::uint8_t code : {kAnnounce, kChunk}) {
-        PhoneLine line;
-        line.phone.Queue(code, {{ScriptedPhone::Busy(), ScriptedPhone::Echo(code)}});
-        EXPECT_EQ(Write(line, Block45()), kOutcomeDone);
-        EXPECT_EQ(Written(line), Frames({kAnnounce45, kChunk0, kChunk20, kChunk40, kCommit5007}));
-        EXPECT_EQ(line.phone.busyTaken, 1);
+    QStringList Written() const {
+        QStringList out;
+        for (const QByteArray& w : com.Writes()) {
+            out << HexText(w);
+        }
+        return out;
     }
+};
+
+struct ChunkCase {
+    const char* name;
+    BlockRecord block;
+    QStringList frames;
+};
+
+BlockRecord Block40() {
+    BlockRecord b = Block45();
+    b.Data.truncate(40);
+    return b;
 }
 
-TEST(BlockWrite, StillWritingTakesNoAttempt) {
-    // Every send is answered "still writing", then nothing: five sends fail, each after
-    // its second wait, and only then is the user asked.
-    PhoneLine line;
-    line.phone.Always(kAnnounce, {ScriptedPhone::Busy()});
-    line.view.Answers({Answer::Abort});
-    EXPECT_EQ(Write(line, Block45()), kOutcomeAbort);
-    EXPECT_EQ(Written(line), Repeat(kAnnounce45, kWriteTries));
-    EXPECT_EQ(line.phone.busyTaken, kWriteTries);
-    EXPECT_EQ(line.timer.Firings(), 2 * kWriteTries) << "two waits for each send";
-    EXPECT_EQ(line.timer.ElapsedMs(), 2 * 5 * 5000) << "each wait lasts five seconds";
-    EXPECT_EQ(ErrorNumbers(line.view), QList<int>{15});
+class WriteFrames : public BlockWrite, public ::testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(WriteFrames, BlocksGoOutInChunksOfTwenty) {
+    const ChunkCase& c = GetParam();
+    EXPECT_EQ(Write(c.block), kOutcomeDone);
+    EXPECT_EQ(Written(), c.frames);
+    EXPECT_EQ(phone.committed, (QList<StoredBlock>{{c.block.Data, c.block.Attr}}));
+    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_FALSE(link.Awaiting());
+    EXPECT_EQ(timer.ElapsedMs(), 0) << "every step was answered at once";
 }
 
-TEST(BlockWrite, StillWritingToTheCommitIsAFailedSend) {
-    // The answer that follows "still writing" is not waited for: the commit goes again.
-    PhoneLine line;
-    line.phone.Queue(kCommit, {{ScriptedPhone::Busy(), ScriptedPhone::Echo(kCommit)}});
-    EXPECT_EQ(Write(line, Block45()), kOutcomeDone);
-    const QStringList w = Written(line);
-    EXPECT_EQ(w.mid(w.size() - 2), Repeat(kCommit5007, 2));
-    EXPECT_TRUE(line.view.messages.isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, WriteFrames,
+    ::testing::Values(
+        ChunkCase{"FortyFiveBytes", Block45(), WholeWrite()},
+        ChunkCase{"FortyBytes", Block40(),
+                  Frames({"14 07 13 11 8F 13 28 00 00 A5", kChunk0, kChunk20, kCommit5007})},
+        ChunkCase{
+            "Empty", BlockRecord{},
+            Frames({"14 07 13 11 8F 13 00 00 00 8D", "14 06 12 12 8F 13 00 00 8E", kCommit5007})},
+        ChunkCase{"Below5000", BlockRecord{1234, Hex("AA BB CC"), 7},
+                  Frames({"14 07 13 01 D2 04 03 00 07 D3", "14 09 1D 02 D2 04 00 00 AA BB CC 09",
+                          "14 04 10 03 D2 04 D5"})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BlockWrite, StillWritingIsBounded) {
-    {
-        // As many as the bound allows, then the answer: one send.
-        PhoneLine line;
-        ScriptedPhone::Burst burst(kMaxBusyReplies, ScriptedPhone::Busy());
-        burst << ScriptedPhone::Echo(kAnnounce);
-        line.phone.Queue(kAnnounce, {burst});
-        EXPECT_EQ(Write(line, Block45()), kOutcomeDone);
-        EXPECT_EQ(Written(line).count(HexBytes(Hex(kAnnounce45))), 1);
-        EXPECT_EQ(line.phone.busyTaken, kMaxBusyReplies);
+// The phone says "still writing" (reply 50). After the announcement or a chunk the program
+// waits again without a resend, up to twelve such replies for one send; after the commit
+// it is a failed send.
+struct BusyCase {
+    const char* name;
+    Req req;
+    bool always;  // every request of that kind gets the answer, not just the first
+    Burst answer;
+    Answer choice;  // to a box, if one comes
+    std::int16_t outcome;
+    QStringList frames;
+    QList<int> dialogs;
+    qint64 elapsedMs;
+};
+
+Burst BusyTimes(int n, std::optional<std::uint8_t> thenEcho = std::nullopt) {
+    Burst b;
+    for (int i = 0; i < n; ++i) {
+        b << ScriptedPhone::Busy();
     }
-    {
-        // A phone that never stops saying so: each send ends after the bound, and after
-        // five sends the user is asked. With auto fire every wait sees the timer fire
-        // once, so the firings count the waits: one more wait for a send after its last
-        // "still writing" would show here.
-        PhoneLine line;
-        line.phone.Always(kChunk, ScriptedPhone::Burst(kMaxBusyReplies + 1, ScriptedPhone::Busy()));
-        line.view.Answers({Answer::Ignore});
-        EXPECT_EQ(Write(line, Block45()), kOutcomeSkip);
-        EXPECT_EQ(Written(line).count(HexBytes(Hex(kChunk0))), kWriteTries);
-        EXPECT_EQ(line.phone.busyTaken, kWriteTries * (kMaxBusyReplies + 1));
-        EXPECT_EQ(line.timer.Firings(), 1 + kWriteTries * (kMaxBusyReplies + 1) + 1)
-            << "the announcement, the chunk's sends, the commit";
-        EXPECT_EQ(ErrorNumbers(line.view), QList<int>{16});
+    if (thenEcho) {
+        b << ScriptedPhone::Echo(*thenEcho);
     }
+    return b;
 }
 
-TEST(BlockWrite, DialogsNameTheStepAndTheBlock) {
-    const struct {
-        std::uint8_t failing;
-        const char* text;
-    } cases[] = {
-        {kAnnounce, "Error №15 (WBlockInfoQuery) while writing block № 5007..."},
-        {kChunk, "Error №16 (WBlockDataQuery) while writing block № 5007..."},
-        {kCommit, "Error №17 (WBlockOKQuery) while writing block № 5007..."},
-    };
-    for (const auto& c : cases) {
-        PhoneLine line;
-        line.phone.Always(c.failing, {});
-        line.view.Answers({Answer::Abort});
-        Write(line, Block45());
-        ASSERT_EQ(line.view.messages.size(), 1);
-        const Message& m = line.view.messages[0];
-        EXPECT_EQ(m.text, QString::fromUtf8(c.text) +
-                              QStringLiteral("\r\nYou can retry writing, skip this block or "
-                                             "abort whole writing process."));
-        EXPECT_EQ(m.title, QStringLiteral("Velmora"));
-        EXPECT_EQ(m.icon, MessageIcon::Warning);
-        EXPECT_EQ(m.buttons, MessageButtons::AbortRetryIgnore);
-        EXPECT_EQ(m.defaultButton, Answer::Ignore);
+class StillWriting : public BlockWrite, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(StillWriting, IsWaitedOutWithinItsBound) {
+    const BusyCase& c = GetParam();
+    if (c.always) {
+        phone.Always(c.req, c.answer);
+    } else {
+        phone.Queue(c.req, {c.answer});
     }
+    view.Answers({c.choice});
+    EXPECT_EQ(Write(Block45()), c.outcome);
+    EXPECT_EQ(Written(), c.frames);
+    EXPECT_EQ(ErrorNumbers(view), c.dialogs);
+    EXPECT_EQ(timer.ElapsedMs(), c.elapsedMs);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StillWriting,
+    ::testing::Values(BusyCase{"ThenTheEchoToTheAnnouncement",
+                               Req::WriteInfo,
+                               false,
+                               BusyTimes(1, 0x11),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite(),
+                               {},
+                               0},
+                      BusyCase{"ThenTheEchoToAChunk",
+                               Req::WriteData,
+                               false,
+                               BusyTimes(1, 0x12),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite(),
+                               {},
+                               0},
+                      BusyCase{"TwelveTimesThenTheEcho",
+                               Req::WriteInfo,
+                               false,
+                               BusyTimes(12, 0x11),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite(),
+                               {},
+                               0},
+                      // Each send waits once more after its "still writing", five seconds in vain;
+                      // only after five sends is the user asked.
+                      BusyCase{"ThenSilenceTakesNoAttempt",
+                               Req::WriteInfo,
+                               true,
+                               BusyTimes(1),
+                               Answer::Abort,
+                               kOutcomeAbort,
+                               Repeat(kAnnounce45, 5),
+                               {15},
+                               5 * 5000},
+                      // Thirteen in a row end the send without a further wait.
+                      BusyCase{"ForEverEndsEachSendAfterTwelveMore",
+                               Req::WriteData,
+                               true,
+                               BusyTimes(13),
+                               Answer::Ignore,
+                               kOutcomeSkip,
+                               Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007}),
+                               {16},
+                               0},
+                      BusyCase{"ToTheCommitIsAFailedSend",
+                               Req::WriteOk,
+                               false,
+                               BusyTimes(1),
+                               Answer::Abort,
+                               kOutcomeDone,
+                               WholeWrite() + Frames({kCommit5007}),
+                               {},
+                               0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DialogCase {
+    const char* name;
+    Req silent;
+    const char* firstLine;
+};
+
+class WriteDialogs : public BlockWrite, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(WriteDialogs, NameTheStepAndTheBlock) {
+    phone.Always(GetParam().silent, {});
+    view.Answers({Answer::Abort});
+    Write(Block45());
+    ASSERT_EQ(view.messages.size(), 1);
+    const Message& m = view.messages[0];
+    EXPECT_EQ(m.text, QString::fromUtf8(GetParam().firstLine) +
+                          QStringLiteral("\r\nYou can retry writing, skip this block or "
+                                         "abort whole writing process."));
+    EXPECT_EQ(m.title, QStringLiteral("Velmora"));
+    EXPECT_EQ(m.icon, MessageIcon::Warning);
+    EXPECT_EQ(m.buttons, MessageButtons::AbortRetryIgnore);
+    EXPECT_EQ(m.defaultButton, Answer::Ignore);
+    // Five sends, five seconds each.
+    const QList<Heard> sent = phone.Of(GetParam().silent);
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(Gaps(sent), QList<qint64>(4, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WriteDialogs,
+    ::testing::Values(DialogCase{"Announcement", Req::WriteInfo,
+                                 "Error №15 (WBlockInfoQuery) while writing block № 5007..."},
+                      DialogCase{"Chunk", Req::WriteData,
+                                 "Error №16 (WBlockDataQuery) while writing block № 5007..."},
+                      DialogCase{"Commit", Req::WriteOk,
+                                 "Error №17 (WBlockOKQuery) while writing block № 5007..."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A step the phone leaves unanswered: the first `times` requests of its kind, or all
+// of them (times 0).
+struct Unanswered {
+    Req req;
+    int times = 0;
+};
 
 struct AnswerCase {
     const char* name;
-    QList<std::uint8_t> silent;  // codes the phone never answers
-    QList<Answer> answers;       // to the boxes, in order
+    QList<Unanswered> silent;
+    QList<Answer> answers;  // to the boxes, in order
     QList<int> dialogs;
     std::int16_t outcome;
     QStringList frames;
 };
 
-void SetAnswers(FakeView& view, const QList<Answer>& a) {
-    ASSERT_LE(a.size(), 2);
-    if (a.size() == 1) {
-        view.Answers({a[0]});
-    } else if (a.size() == 2) {
-        view.Answers({a[0], a[1]});
-    }
-}
-
-class BlockWriteAnswers : public ::testing::TestWithParam<AnswerCase> {};
+class BlockWriteAnswers : public BlockWrite, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(BlockWriteAnswers, DecideHowTheWriteGoesOn) {
     const AnswerCase& c = GetParam();
-    PhoneLine line;
-    for (std::uint8_t code : c.silent) {
-        line.phone.Always(code, {});
+    for (const Unanswered& u : c.silent) {
+        if (u.times == 0) {
+            phone.Always(u.req, {});
+        } else {
+            phone.Queue(u.req, u.times, {});
+        }
     }
-    SetAnswers(line.view, c.answers);
-    EXPECT_EQ(Write(line, Block45()), c.outcome);
-    EXPECT_EQ(ErrorNumbers(line.view), c.dialogs);
-    EXPECT_EQ(Written(line), c.frames);
+    ASSERT_LE(c.answers.size(), 2);
+    if (c.answers.size() == 1) {
+        view.Answers({c.answers[0]});
+    } else if (c.answers.size() == 2) {
+        view.Answers({c.answers[0], c.answers[1]});
+    }
+    EXPECT_EQ(Write(Block45()), c.outcome);
+    EXPECT_EQ(ErrorNumbers(view), c.dialogs);
+    EXPECT_EQ(Written(), c.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, BlockWriteAnswers,
     ::testing::Values(
         AnswerCase{"IgnoreAtAnnouncementSendsNothingMore",
-                   {kAnnounce},
+                   {{Req::WriteInfo}},
                    {Answer::Ignore},
                    {15},
                    kOutcomeSkip,
                    Repeat(kAnnounce45, 5)},
         AnswerCase{"AbortAtAnnouncementSendsNothingMore",
-                   {kAnnounce},
+                   {{Req::WriteInfo}},
                    {Answer::Abort},
                    {15},
                    kOutcomeAbort,
                    Repeat(kAnnounce45, 5)},
         AnswerCase{"IgnoreAtChunkStillCommits",
-                   {kChunk},
+                   {{Req::WriteData}},
                    {Answer::Ignore},
                    {16},
                    kOutcomeSkip,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007})},
         AnswerCase{"AbortAtChunkStillCommits",
-                   {kChunk},
+                   {{Req::WriteData}},
                    {Answer::Abort},
                    {16},
                    kOutcomeAbort,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007})},
         AnswerCase{"IgnoreAtChunkThenNoCommitDialog",
-                   {kChunk, kCommit},
+                   {{Req::WriteData}, {Req::WriteOk}},
                    {Answer::Ignore},
                    {16},
                    kOutcomeSkip,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Repeat(kCommit5007, 5)},
         AnswerCase{"AbortAtChunkThenNoCommitDialog",
-                   {kChunk, kCommit},
+                   {{Req::WriteData}, {Req::WriteOk}},
                    {Answer::Abort},
                    {16},
                    kOutcomeAbort,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Repeat(kCommit5007, 5)},
         AnswerCase{"CommitFailingAsksFirstTime",
-                   {kCommit},
+                   {{Req::WriteOk}},
                    {Answer::Ignore},
                    {17},
                    kOutcomeSkip,
                    Frames({kAnnounce45, kChunk0, kChunk20, kChunk40}) + Repeat(kCommit5007, 5)},
         AnswerCase{"RetryAtAnnouncementSendsFiveMore",
-                   {kAnnounce},
+                   {{Req::WriteInfo}},
                    {Answer::Retry, Answer::Abort},
                    {15, 15},
                    kOutcomeAbort,
                    Repeat(kAnnounce45, 10)},
         AnswerCase{"RetryAtChunkSendsFiveMore",
-                   {kChunk},
+                   {{Req::WriteData}},
                    {Answer::Retry, Answer::Ignore},
                    {16, 16},
                    kOutcomeSkip,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 10) + Frames({kCommit5007})},
         AnswerCase{"RetryAtCommitSendsFiveMore",
-                   {kCommit},
+                   {{Req::WriteOk}},
                    {Answer::Retry, Answer::Abort},
                    {17, 17},
                    kOutcomeAbort,
-                   Frames({kAnnounce45, kChunk0, kChunk20, kChunk40}) + Repeat(kCommit5007, 10)}),
+                   Frames({kAnnounce45, kChunk0, kChunk20, kChunk40}) + Repeat(kCommit5007, 10)},
+        // A Retry earlier in the write leaves the commit free to ask.
+        AnswerCase{"RetryAtAChunkThenTheCommitAsks",
+                   {{Req::WriteData, 5}, {Req::WriteOk}},
+                   {Answer::Retry, Answer::Ignore},
+                   {16, 17},
+                   kOutcomeSkip,
+                   Frames({kAnnounce45}) + Repeat(kChunk0, 6) + Frames({kChunk20, kChunk40}) +
+                       Repeat(kCommit5007, 5)},
+        AnswerCase{"RetryAtTheAnnouncementThenTheCommitAsks",
+                   {{Req::WriteInfo, 5}, {Req::WriteOk}},
+                   {Answer::Retry, Answer::Abort},
+                   {15, 17},
+                   kOutcomeAbort,
+                   Repeat(kAnnounce45, 6) + Frames({kChunk0, kChunk20, kChunk40}) +
+                       Repeat(kCommit5007, 5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BlockWrite, RetryAtAChunkLeavesTheCommitFreeToAsk) {
-    PhoneLine line;
-    ScriptedPhone::Burst silence;
-    line.phone.Queue(kChunk, {silence, silence, silence, silence, silence});
-    line.phone.Always(kCommit, {});
-    line.view.Answers({Answer::Retry, Answer::Ignore});
-    EXPECT_EQ(Write(line, Block45()), kOutcomeSkip);
-    EXPECT_EQ(ErrorNumbers(line.view), (QList<int>{16, 17}));
-    EXPECT_EQ(Written(line), Frames({kAnnounce45}) + Repeat(kChunk0, 6) +
-                                 Frames({kChunk20, kChunk40}) + Repeat(kCommit5007, 5));
+// The commit's first answer, judged by every test; the phone answers no commit after it.
+struct CommitCase {
+    const char* name;
+    const char* answer;
+    bool acknowledged;
+};
+
+class CommitAnswers : public BlockWrite, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommitAnswers, AreJudgedByEveryTest) {
+    phone.Queue(Req::WriteOk, {{Hex(GetParam().answer)}});
+    phone.Always(Req::WriteOk, {});
+    view.Answers({Answer::Abort});
+    const std::int16_t outcome = Write(Block45());
+    EXPECT_EQ(view.messages.isEmpty(), GetParam().acknowledged);
+    EXPECT_EQ(outcome, GetParam().acknowledged ? kOutcomeDone : kOutcomeAbort);
+    EXPECT_EQ(phone.Of(Req::WriteOk).size(), GetParam().acknowledged ? 1 : 5);
 }
 
-TEST(BlockWrite, RetryAtTheAnnouncementLeavesTheCommitFreeToAsk) {
-    PhoneLine line;
-    ScriptedPhone::Burst silence;
-    line.phone.Queue(kAnnounce, {silence, silence, silence, silence, silence});
-    line.phone.Always(kCommit, {});
-    line.view.Answers({Answer::Retry, Answer::Abort});
-    EXPECT_EQ(Write(line, Block45()), kOutcomeAbort);
-    EXPECT_EQ(ErrorNumbers(line.view), (QList<int>{15, 17}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CommitAnswers,
+    ::testing::Values(CommitCase{"Echo", "14 04 10 13 8F 13 8F", true},
+                      // Four bytes that make a good header and echo the code pass: the trailer test
+                      // then covers every byte. Three never pass.
+                      CommitCase{"FourBytesOfTheEcho", "14 02 16 13", true},
+                      CommitCase{"ThreeBytes", "14 02 16", false},
+                      CommitCase{"FourBytesOtherCode", "14 02 16 12", false},
+                      // A wrong check byte that the wait noticed fails the answer even where the
+                      // bytes would pass every other test.
+                      CommitCase{"BadCheckByte", "14 03 04 13 00", false},
+                      // A whole answer fails on its trailer alone, or on its kind alone.
+                      CommitCase{"WrongTrailer", "14 04 10 13 8F 13 00", false},
+                      CommitCase{"WrongKind", "15 04 11 13 8F 13 8F", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BlockWrite, CommitAnswersAreJudgedByEveryTest) {
-    // Four bytes that make a good header and echo the code pass: the trailer test then
-    // covers every byte. Three never pass. A wrong check byte that the wait noticed fails
-    // the answer even where the bytes would pass every other test. A whole answer fails on
-    // its trailer alone, or on its kind alone.
-    struct Case {
-        const char* answer;
-        bool acknowledged;
-    } cases[] = {
-        {"14 04 10 13 8F 13 8F", true}, {"14 02 16 13", true},     {"14 02 16", false},
-        {"14 02 16 12", false},         {"14 03 04 13 00", false}, {"14 04 10 13 8F 13 00", false},
-        {"15 04 11 13 8F 13 8F", false}};
-    for (const Case& c : cases) {
-        PhoneLine line;
-        line.phone.Queue(kCommit, {{Hex(c.answer)}});
-        line.phone.Always(kCommit, {});
-        line.view.Answers({Answer::Abort});
-        Write(line, Block45());
-        EXPECT_EQ(line.view.messages.isEmpty(), c.acknowledged) << c.answer;
-    }
-}
+class WriteCut : public BlockWrite, public ::testing::WithParamInterface<bool> {};
 
-TEST(BlockWrite, LostLineOrEndingStopsAtOnce) {
-    const std::function<void(PhoneLine&)> stops[] = {
-        [](PhoneLine& line) { line.com.Lose(); },
-        [](PhoneLine& line) { line.link.SetEnding(); },
-    };
-    for (const auto& stop : stops) {
-        PhoneLine line;
-        auto answer = line.com.onOutput;
-        line.com.onOutput = [&](const ByteString& request) {
-            if (line.com.Writes().size() == 3) {
-                stop(line);  // during the second chunk
-                return;
+// The line goes, or the program ends, during the second chunk's wait: nothing more goes
+// out and no box is shown.
+TEST_P(WriteCut, StopsAtOnce) {
+    const bool lost = GetParam();
+    phone.onHeard = [this, lost](const Heard& h) {
+        if (h.req == Req::WriteData && h.offset == 20) {
+            if (lost) {
+                com.Lose();
+            } else {
+                link.SetEnding();
             }
-            answer(request);
-        };
-        EXPECT_EQ(Write(line, Block45()), kOutcomeAbort);
-        EXPECT_EQ(Written(line), Frames({kAnnounce45, kChunk0, kChunk20}));
-        EXPECT_TRUE(line.view.messages.isEmpty());
-        EXPECT_EQ(line.link.ReadState, 0);
-    }
+        }
+    };
+    phone.Always(Req::WriteData, {});
+    phone.Queue(Req::WriteData, {{ScriptedPhone::Echo(0x12)}});
+    EXPECT_EQ(Write(Block45()), kOutcomeAbort);
+    EXPECT_EQ(Written(), Frames({kAnnounce45, kChunk0, kChunk20}));
+    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_FALSE(link.Awaiting());
 }
 
-TEST(WriteContrast, WritesACopyWithTheNewFirstByte) {
-    PhoneLine line;
+INSTANTIATE_TEST_SUITE_P(Steps, WriteCut, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "LineLost" : "ProgramEnding");
+});
+
+TEST_F(BlockWrite, WriteContrastWritesACopyWithTheNewFirstByte) {
     const BlockRecord read = Block45();
-    std::int16_t outcome = kOutcomeDone;
-    WriteContrast(line.link, line.view, 0, read, outcome);
-    EXPECT_EQ(outcome, kOutcomeDone);
-    ByteString expected = read.Data;
+    EXPECT_EQ(Await(WriteContrast(link, view, 0, read)), kOutcomeDone);
+    QByteArray expected = read.Data;
     expected[0] = 0;
-    EXPECT_EQ(line.phone.committed, QList<ByteString>{expected});
+    EXPECT_EQ(phone.committed, (QList<StoredBlock>{{expected, 0}}));
 }
 
-TEST(WriteContrast, AnEmptyBlockIsNotWritten) {
-    PhoneLine line;
-    std::int16_t outcome = kOutcomeDone;
-    WriteContrast(line.link, line.view, 30, BlockRecord{}, outcome);
-    EXPECT_TRUE(line.com.Writes().isEmpty());
-    EXPECT_EQ(outcome, kOutcomeDone);
+TEST_F(BlockWrite, WriteContrastOfAnEmptyBlockWritesNothing) {
+    EXPECT_EQ(Await(WriteContrast(link, view, 30, BlockRecord{})), kOutcomeDone);
+    EXPECT_TRUE(com.Writes().isEmpty());
 }
 
 }  // namespace

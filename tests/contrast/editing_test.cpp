@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <memory>
+#include <cctype>
 #include <optional>
 
-#include "link/requests.h"
-#include "phone_line.h"
-#include "session/service_session.h"
+#include "support/session_fixture.h"
 
 namespace velmora::test {
 namespace {
@@ -14,46 +12,44 @@ namespace {
 constexpr int kUp = 38;
 constexpr int kDown = 40;
 
+// Block 5007 as the phone holds it, with the contrast first.
+QByteArray Block(std::uint8_t first) {
+    QByteArray b = Hex("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 01 02 03 04 05 06");
+    b[0] = static_cast<char>(first);
+    return b;
+}
+
 // The session in its Service ready state, its window's text box wired to the change
 // handler as the window does it.
-class Editing : public ::testing::Test {
+class Editing : public SessionTest {
 protected:
-    Editing() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        line.view.onTextChanged = [this] { session.ContrastText_Change(); };
-        for (Control c : {Control::ContrastText, Control::ContrastSlider,
-                          Control::ReadContrastButton, Control::WriteContrastButton}) {
-            line.view.SetEnabled(c, true);
-        }
-    }
+    Editing() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     ~Editing() override { QLocale::setDefault(m_locale); }
 
-    // Block 5007 as the phone holds it, read into the session by its own read handler.
-    void ReadBlock(const ByteString& data) {
-        line.phone.block = data;
-        session.ReadContrastButton_Click();
+    void SetUp() override { ReachReady(); }
+
+    // Block 5007 as the phone holds it, read by the session's own read handler.
+    void ReadBlock(const QByteArray& data) {
+        phone.ContrastBlock().data = data;
+        ClickRead();
         ASSERT_EQ(session.CurrentBlock().Data, data) << "the read handler did not read the block";
         Forget();
     }
 
-    // Starts from a clean record of the line.
-    void Forget() {
-        line.phone.liveValues.clear();
-        line.phone.committed.clear();
-        line.com.ClearLog();
+    // The user's edits; they may be refused and ask for no work.
+    void Edit(const char* text) {
+        Handle([&] { view.Type(QString::fromUtf8(text)); });
     }
-
-    void Type(const char* text) { line.view.Type(QString::fromLatin1(text)); }
-    QList<int> Sent() const { return line.phone.liveValues; }
-
-    static ByteString Block(std::uint8_t first) {
-        ByteString b = Hex("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 01 02 03 04 05 06");
-        b[0] = static_cast<char>(first);
-        return b;
+    void Key(int key) {
+        Handle([&] { session.ContrastText_KeyDown(key); });
     }
+    QList<int> Sent() const { return phone.LiveValues(); }
 
-    PhoneLine line;
-    ServiceSession session{line.view, line.link};
+    // The data of the one block the phone stored since the log was cleared.
+    QByteArray Committed() const {
+        EXPECT_EQ(phone.committed.size(), 1);
+        return phone.committed.value(0).data;
+    }
 
 private:
     QLocale m_locale = QLocale();
@@ -64,24 +60,41 @@ struct TextCase {
     std::optional<int> accepted;
 };
 
+std::string TextName(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            out += c;
+        } else {
+            out += c == '.'   ? "Point"
+                   : c == '-' ? "Minus"
+                   : c == ',' ? "Comma"
+                   : c == '&' ? "Amp"
+                              : "Blank";
+        }
+    }
+    return out.empty() ? "Empty" : out;
+}
+
 class EditingTexts : public Editing, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(EditingTexts, AcceptedTextsMoveTheSliderAndGoToThePhone) {
     const TextCase& c = GetParam();
-    Type("20");
+    Edit("20");
     Forget();
-    Type(c.text);
-    EXPECT_EQ(line.view.ContrastText(), QString::fromLatin1(c.text));
+    Edit(c.text);
+    EXPECT_EQ(view.ContrastText(), QString::fromLatin1(c.text));
     if (c.accepted) {
         EXPECT_EQ(Sent(), QList<int>{*c.accepted});
-        EXPECT_EQ(line.view.SliderValue(), *c.accepted);
+        EXPECT_EQ(view.SliderValue(), *c.accepted);
         EXPECT_EQ(session.ContrastValue(), *c.accepted);
     } else {
         EXPECT_TRUE(Sent().isEmpty());
-        EXPECT_EQ(line.view.SliderValue(), 20);
+        EXPECT_EQ(view.SliderValue(), 20);
         EXPECT_EQ(session.ContrastValue(), 20);
     }
-    EXPECT_TRUE(line.view.messages.isEmpty());
+    EXPECT_TRUE(view.messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,42 +107,44 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"63.5", std::nullopt}, TextCase{"64", std::nullopt},
                       TextCase{"-1", std::nullopt}, TextCase{"-0.3", std::nullopt},
                       TextCase{"&H40", std::nullopt}, TextCase{"1e400", std::nullopt},
-                      TextCase{"-1e400", std::nullopt}));
+                      TextCase{"-1e400", std::nullopt}),
+    [](const auto& info) { return TextName(info.param.text); });
 
 TEST_F(Editing, ADisabledBoxSendsNothing) {
-    Type("20");
+    Edit("20");
     Forget();
-    line.view.SetEnabled(Control::ContrastText, false);
-    Type("30");
+    view.SetEnabled(Control::ContrastText, false);
+    Edit("30");
     EXPECT_TRUE(Sent().isEmpty());
-    EXPECT_EQ(line.view.SliderValue(), 20);
+    EXPECT_EQ(view.SliderValue(), 20);
     EXPECT_EQ(session.ContrastValue(), 20);
 }
 
 TEST_F(Editing, EveryAcceptedChangeSends) {
-    Type("4");
-    Type("45");
+    Edit("4");
+    Edit("45");
     EXPECT_EQ(Sent(), (QList<int>{4, 45}));
     EXPECT_EQ(session.ContrastValue(), 45);
-    EXPECT_EQ(line.view.SliderValue(), 45);
-    Type("45.0");
+    EXPECT_EQ(view.SliderValue(), 45);
+    Edit("45.0");
     EXPECT_EQ(Sent(), (QList<int>{4, 45, 45}));
-    EXPECT_EQ(HexBytes(line.com.Writes()[1]), HexBytes(Hex("05 02 07 10 2D")));
+    EXPECT_EQ(com.Writes().value(1), Hex("05 02 07 10 2D"));
 }
 
 TEST_F(Editing, AWrongAnswerEndsTheProgramAndNothingMoreIsSent) {
-    line.phone.Always(kSetContrastCmd, {Hex("05 01 04 11")});
-    Type("5");
-    ASSERT_EQ(line.view.messages.size(), 1);
-    EXPECT_EQ(line.view.messages[0].text, QStringLiteral("Error №7 (SetContrastQuery)..."));
-    EXPECT_EQ(line.view.EndProgramCalls(), 1);
-    Type("6");
-    session.ContrastText_KeyDown(kUp);
-    EXPECT_EQ(line.com.Writes().size(), 1);
-    EXPECT_EQ(line.view.messages.size(), 1);
+    phone.Always(Req::Contrast, {Hex("05 01 04 11")});
+    Edit("5");
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_EQ(view.messages[0].text, QStringLiteral("Error №7 (SetContrastQuery)..."));
+    EXPECT_EQ(view.EndProgramCalls(), 1);
+    Edit("6");
+    Key(kUp);
+    EXPECT_EQ(Sent(), QList<int>{5});
+    EXPECT_EQ(view.messages.size(), 1);
 }
 
 struct KeyCase {
+    const char* name;
     const char* start;
     int key;
     bool comma;  // the user's locale writes fractions with a comma
@@ -141,39 +156,46 @@ class EditingKeys : public Editing, public ::testing::WithParamInterface<KeyCase
 
 TEST_P(EditingKeys, ArrowsStepTheTextByOne) {
     const KeyCase& c = GetParam();
-    Type(c.start);
+    Edit(c.start);
     const std::int16_t before = session.ContrastValue();
-    const int sliderBefore = line.view.SliderValue();
+    const int sliderBefore = view.SliderValue();
     Forget();
     if (c.comma) {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    session.ContrastText_KeyDown(c.key);
-    EXPECT_EQ(line.view.ContrastText(), QString::fromLatin1(c.text));
+    Key(c.key);
+    EXPECT_EQ(view.ContrastText(), QString::fromLatin1(c.text));
     if (c.sent) {
         EXPECT_EQ(Sent(), QList<int>{*c.sent});
         EXPECT_EQ(session.ContrastValue(), *c.sent);
-        EXPECT_EQ(line.view.SliderValue(), *c.sent);
+        EXPECT_EQ(view.SliderValue(), *c.sent);
     } else {
         EXPECT_TRUE(Sent().isEmpty());
         EXPECT_EQ(session.ContrastValue(), before);
-        EXPECT_EQ(line.view.SliderValue(), sliderBefore);
+        EXPECT_EQ(view.SliderValue(), sliderBefore);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditingKeys,
-    ::testing::Values(KeyCase{"62", kUp, false, "63", 63}, KeyCase{"63", kUp, false, "63", {}},
-                      KeyCase{"70", kUp, false, "70", {}}, KeyCase{"0", kDown, false, "0", {}},
-                      KeyCase{"1", kDown, false, "0", 0}, KeyCase{"0.5", kDown, false, "-0.5", {}},
-                      KeyCase{"100", kDown, false, "99", {}},
-                      KeyCase{"62.5", kUp, false, "63.5", {}},
-                      KeyCase{"62.5", kUp, true, "63,5", 63},
-                      KeyCase{"12.5", kUp, false, "13.5", 14}, KeyCase{"", kUp, false, "1", 1},
-                      KeyCase{"abc", kDown, false, "abc", {}}, KeyCase{"5", 65, false, "5", {}},
-                      KeyCase{"1e400", kDown, false, "1e400", {}}));
+    ::testing::Values(KeyCase{"UpTo63", "62", kUp, false, "63", 63},
+                      KeyCase{"UpAt63", "63", kUp, false, "63", {}},
+                      KeyCase{"UpAt70", "70", kUp, false, "70", {}},
+                      KeyCase{"DownAt0", "0", kDown, false, "0", {}},
+                      KeyCase{"DownTo0", "1", kDown, false, "0", 0},
+                      KeyCase{"DownBelowZero", "0.5", kDown, false, "-0.5", {}},
+                      KeyCase{"DownTo99", "100", kDown, false, "99", {}},
+                      KeyCase{"UpTo63Point5", "62.5", kUp, false, "63.5", {}},
+                      KeyCase{"UpTo63Comma5", "62.5", kUp, true, "63,5", 63},
+                      KeyCase{"UpTo13Point5", "12.5", kUp, false, "13.5", 14},
+                      KeyCase{"UpFromEmpty", "", kUp, false, "1", 1},
+                      KeyCase{"DownFromText", "abc", kDown, false, "abc", {}},
+                      KeyCase{"OtherKey", "5", 65, false, "5", {}},
+                      KeyCase{"DownFromTooLarge", "1e400", kDown, false, "1e400", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SliderCase {
+    const char* name;
     const char* text;
     int slider;
     const char* after;
@@ -184,11 +206,13 @@ class EditingSlider : public Editing, public ::testing::WithParamInterface<Slide
 
 TEST_P(EditingSlider, MovingTheSliderRewritesAFilledBox) {
     const SliderCase& c = GetParam();
-    Type(c.text);
+    Edit(c.text);
     Forget();
-    line.view.SetSliderValue(c.slider);
-    session.ContrastSlider_Scroll();
-    EXPECT_EQ(line.view.ContrastText(), QString::fromLatin1(c.after));
+    Handle([&] {
+        view.SetSliderValue(c.slider);
+        session.ContrastSlider_Scroll();
+    });
+    EXPECT_EQ(view.ContrastText(), QString::fromLatin1(c.after));
     if (c.sent) {
         EXPECT_EQ(Sent(), QList<int>{*c.sent});
         EXPECT_EQ(session.ContrastValue(), *c.sent);
@@ -197,167 +221,252 @@ TEST_P(EditingSlider, MovingTheSliderRewritesAFilledBox) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slider, EditingSlider,
-    ::testing::Values(SliderCase{"20", 30, "30", 30}, SliderCase{"", 30, "", {}},
-                      SliderCase{"   ", 30, "   ", {}}, SliderCase{"7.0", 7, "7.0", {}},
-                      SliderCase{"abc", 0, "abc", {}}, SliderCase{"abc", 5, "5", 5},
-                      SliderCase{"1e400", 9, "9", 9}, SliderCase{"\t", 3, "3", 3}));
+INSTANTIATE_TEST_SUITE_P(Slider, EditingSlider,
+                         ::testing::Values(SliderCase{"Filled", "20", 30, "30", 30},
+                                           SliderCase{"Empty", "", 30, "", {}},
+                                           SliderCase{"Blanks", "   ", 30, "   ", {}},
+                                           SliderCase{"SameValue", "7.0", 7, "7.0", {}},
+                                           SliderCase{"TextOfValueZeroAtZero", "abc", 0, "abc", {}},
+                                           SliderCase{"TextOfValueZeroElsewhere", "abc", 5, "5", 5},
+                                           SliderCase{"TooLarge", "1e400", 9, "9", 9},
+                                           SliderCase{"Tab", "\t", 3, "3", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Editing, AnEmptiedBoxGetsZeroWhenFocusLeaves) {
-    const struct {
-        const char* text;
-        const char* after;
-        bool sent;
-    } cases[] = {{"", "0", true}, {"   ", "0", true}, {" 5", " 5", false}, {"\t", "\t", false}};
-    for (const auto& c : cases) {
-        Type("30");
-        Type(c.text);
-        Forget();
-        session.ContrastText_LostFocus();
-        EXPECT_EQ(line.view.ContrastText(), QString::fromLatin1(c.after)) << c.text;
-        if (c.sent) {
-            EXPECT_EQ(Sent(), QList<int>{0}) << c.text;
-        } else {
-            EXPECT_TRUE(Sent().isEmpty()) << c.text;
-        }
-    }
+struct FocusLossCase {
+    const char* name;
+    const char* text;
+    const char* after;
+    bool sent;
+};
+
+class FocusLoss : public Editing, public ::testing::WithParamInterface<FocusLossCase> {};
+
+TEST_P(FocusLoss, PutsZeroIntoAnEmptiedBox) {
+    const FocusLossCase& c = GetParam();
+    Edit("30");
+    Edit(c.text);
+    Forget();
+    Handle([this] { session.ContrastText_LostFocus(); });
+    EXPECT_EQ(view.ContrastText(), QString::fromLatin1(c.after));
+    EXPECT_EQ(Sent(), c.sent ? QList<int>{0} : QList<int>{});
 }
 
+INSTANTIATE_TEST_SUITE_P(Focus, FocusLoss,
+                         ::testing::Values(FocusLossCase{"Empty", "", "0", true},
+                                           FocusLossCase{"Blanks", "   ", "0", true},
+                                           FocusLossCase{"LeadingBlank", " 5", " 5", false},
+                                           FocusLossCase{"Tab", "\t", "\t", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Editing, ReadValueIsTakenUpLikeATypedOne) {
-    line.phone.block = Block(32);
-    session.ReadContrastButton_Click();
-    EXPECT_EQ(line.view.ContrastText(), QStringLiteral("32"));
-    EXPECT_EQ(line.view.SliderValue(), 32);
-    EXPECT_EQ(Sent(), QList<int>{32});
+    phone.ContrastBlock().data = Block(33);
+    ClickRead();
+    EXPECT_EQ(view.ContrastText(), QStringLiteral("33"));
+    EXPECT_EQ(view.SliderValue(), 33);
+    EXPECT_EQ(Sent(), QList<int>{33}) << "sent once, as the text changed";
 }
 
 TEST_F(Editing, WriteStoresTheLastAcceptedValueInACopy) {
     ReadBlock(Block(32));
-    Type("50");
-    Type("100");
+    Edit("50");
+    Edit("100");
     Forget();
-    session.WriteContrastButton_Click();
-    EXPECT_EQ(line.phone.committed, QList<ByteString>{Block(50)});
+    ClickWrite();
+    EXPECT_EQ(Committed(), Block(50));
     EXPECT_EQ(session.CurrentBlock().Data, Block(32));
-    EXPECT_TRUE(line.view.messages.isEmpty());
+    EXPECT_TRUE(view.messages.isEmpty());
+    ExpectReady();
 }
 
-TEST_F(Editing, EmptiedBoxAndFocusLossThenWriteStoresZero) {
+// The click that takes the focus from an emptied box: the box gets "0", which goes to
+// the phone, and then the click is carried out. Nothing of it is lost. (A write of the
+// 22-byte block is heard as its announcement, two chunks, the commit and the read that
+// checks what the phone stored.)
+struct ClickCase {
+    const char* name;
+    Control button;
+    QStringList heard;
+};
+
+class ClickFromAnEmptiedBox : public Editing, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickFromAnEmptiedBox, SendsZeroThenDoesWhatTheButtonDoes) {
     ReadBlock(Block(32));
-    Type("");
-    Type("50");
-    Type("");
-    session.ContrastText_LostFocus();
-    session.WriteContrastButton_Click();
-    EXPECT_EQ(line.phone.committed, QList<ByteString>{Block(0)});
-}
-
-TEST_F(Editing, WriteWithoutABlockReadDoesNothing) {
-    Type("40");
+    Edit("");  // an empty text has the value 0, which is sent
     Forget();
-    session.WriteContrastButton_Click();
-    EXPECT_TRUE(line.com.Writes().isEmpty());
-    EXPECT_TRUE(line.view.messages.isEmpty());
-}
-
-// Runs work inside the wait of the next live command, before its answer comes.
-void DuringNextLiveCommand(PhoneLine& line, std::function<void()> work) {
-    line.phone.Queue(kSetContrastCmd, {{}});
-    auto pending = std::make_shared<std::function<void()>>(std::move(work));
-    line.com.onOutput = [answer = line.com.onOutput, pending](const ByteString& request) {
-        answer(request);
-        if (*pending) {
-            Later(*pending);
-            *pending = nullptr;
-        }
-    };
-}
-
-TEST_F(Editing, EditsDuringALiveCommandAreMergedIntoOne) {
-    QList<int> slider;
-    QList<bool> inWait;
-    DuringNextLiveCommand(line, [&] {
-        for (const char* text : {"10", "11", "12"}) {
-            Type(text);
-            slider << line.view.SliderValue();
-            inWait << line.link.InWait();
+    Act([this] {
+        session.ContrastText_LostFocus();
+        switch (GetParam().button) {
+            case Control::WriteContrastButton:
+                session.WriteContrastButton_Click();
+                break;
+            case Control::ReadContrastButton:
+                session.ReadContrastButton_Click();
+                break;
+            default:
+                session.StartButton_Click();
+                break;
         }
     });
-    Type("5");
-    EXPECT_EQ(inWait, (QList<bool>{true, true, true}));
-    EXPECT_EQ(slider, (QList<int>{10, 11, 12}));
-    EXPECT_EQ(Sent(), (QList<int>{5, 12}));
-    EXPECT_EQ(session.ContrastValue(), 12);
-    EXPECT_EQ(line.link.ReadState, 0);
+    EXPECT_EQ(Names(), GetParam().heard);
+    if (GetParam().button == Control::WriteContrastButton) {
+        EXPECT_EQ(Committed(), Block(0));
+    }
 }
 
-TEST_F(Editing, KeyRepeatDuringALiveCommandIsMergedIntoOne) {
-    DuringNextLiveCommand(line, [&] {
+INSTANTIATE_TEST_SUITE_P(
+    Focus, ClickFromAnEmptiedBox,
+    ::testing::Values(
+        ClickCase{"Write", Control::WriteContrastButton,
+                  Strings({"contrast 0", "write-info 5007 22", "write-data 0 20", "write-data 20 2",
+                           "write-ok 5007", "block-info 5007", "chunk 0 22"})},
+        ClickCase{"Read", Control::ReadContrastButton,
+                  Strings({"contrast 0", "block-info 5007", "chunk 0 22", "contrast 32"})},
+        ClickCase{"Exit", Control::StartButton, Strings({"contrast 0", "quit"})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, WriteClickOutsideTheReadyStateDoesNothing) {
+    ClickWrite();
+    EXPECT_TRUE(com.Log().isEmpty());
+    EXPECT_TRUE(view.messages.isEmpty());
+}
+
+// Work asked for during the wait of a live command the phone does not answer: it is
+// carried out once the wait's half second is over.
+class DuringALiveCommand : public Editing {
+protected:
+    void During(std::function<void()> work) {
+        phone.Queue(Req::Contrast, {{}});
+        phone.onHeard = [this, work](const Heard& h) {
+            if (h.req == Req::Contrast && !done) {
+                done = true;
+                Post(work);
+            }
+        };
+    }
+
+    // The time from the first request heard to the one at index i.
+    qint64 SinceFirst(qsizetype i) const {
+        const QList<Heard>& log = phone.Log();
+        if (i >= log.size()) {
+            ADD_FAILURE() << "only " << log.size() << " requests heard";
+            return -1;
+        }
+        return log.at(i).atMs - log.first().atMs;
+    }
+
+    bool done = false;
+};
+
+TEST_F(DuringALiveCommand, EditsAreMergedIntoOne) {
+    QList<int> slider;
+    QList<bool> awaiting;
+    During([&] {
+        for (const char* text : {"10", "11", "12"}) {
+            view.Type(QString::fromLatin1(text));
+            slider << view.SliderValue();
+            awaiting << session.Awaiting();
+        }
+    });
+    Edit("5");
+    EXPECT_EQ(awaiting, (QList<bool>{true, true, true}));
+    EXPECT_EQ(slider, (QList<int>{10, 11, 12}));
+    EXPECT_EQ(Sent(), (QList<int>{5, 12}));
+    EXPECT_EQ(SinceFirst(1), 500) << "the latest value goes once the wait is over";
+    EXPECT_EQ(session.ContrastValue(), 12);
+    EXPECT_FALSE(session.Awaiting());
+}
+
+TEST_F(DuringALiveCommand, KeyRepeatIsMergedIntoOne) {
+    During([&] {
         for (int i = 0; i < 3; ++i) {
             session.ContrastText_KeyDown(kUp);
         }
     });
-    Type("5");
-    EXPECT_EQ(line.view.ContrastText(), QStringLiteral("8"));
+    Edit("5");
+    EXPECT_EQ(view.ContrastText(), QStringLiteral("8"));
     EXPECT_EQ(Sent(), (QList<int>{5, 8}));
+    EXPECT_EQ(SinceFirst(1), 500);
 }
 
-TEST_F(Editing, EditsDuringAWaitAreDroppedOnceTheBoxIsDisabled) {
-    DuringNextLiveCommand(line, [&] {
-        Type("9");
-        line.view.SetEnabled(Control::ContrastText, false);
+TEST_F(DuringALiveCommand, EditsAreDroppedOnceTheBoxIsDisabled) {
+    During([&] {
+        view.Type(QStringLiteral("9"));
+        view.SetEnabled(Control::ContrastText, false);
     });
-    Type("5");
+    Edit("5");
     EXPECT_EQ(Sent(), QList<int>{5});
     EXPECT_EQ(session.ContrastValue(), 9);
 }
 
-TEST_F(Editing, AWriteClickedDuringAWaitIsDroppedOnceTheButtonIsDisabled) {
+TEST_F(DuringALiveCommand, WriteClickRunsAfterItWithTheValueAcceptedByThen) {
     ReadBlock(Block(32));
-    DuringNextLiveCommand(line, [&] {
+    During([&] {
+        view.Type(QStringLiteral("31"));
         session.WriteContrastButton_Click();
-        line.view.SetEnabled(Control::WriteContrastButton, false);
+        session.WriteContrastButton_Click();  // the same write, asked for again
     });
-    Type("40");
-    EXPECT_EQ(line.com.Writes().size(), 1);
-    EXPECT_TRUE(line.phone.committed.isEmpty());
+    Edit("40");
+    EXPECT_EQ(Names(),
+              Strings({"contrast 40", "contrast 31", "write-info 5007 22", "write-data 0 20",
+                       "write-data 20 2", "write-ok 5007", "block-info 5007", "chunk 0 22"}));
+    EXPECT_EQ(SinceFirst(1), 500);
+    EXPECT_EQ(Committed(), Block(31));
+    ExpectReady();
 }
 
-TEST_F(Editing, WriteClickedDuringALiveCommandRunsAfterIt) {
+struct OrderCase {
+    const char* name;
+    bool writeFirst;
+    QStringList heard;
+};
+
+class ClicksDuringALiveCommand : public DuringALiveCommand,
+                                 public ::testing::WithParamInterface<OrderCase> {};
+
+// A write and an Exit asked for in one wait go in the order asked; a write asked for
+// after the Exit finds the session over.
+TEST_P(ClicksDuringALiveCommand, AreCarriedOutInTheOrderAsked) {
     ReadBlock(Block(32));
-    DuringNextLiveCommand(line, [&] {
-        Type("31");
-        session.WriteContrastButton_Click();
-        session.WriteContrastButton_Click();
+    During([&] {
+        if (GetParam().writeFirst) {
+            session.WriteContrastButton_Click();
+            session.StartButton_Click();
+        } else {
+            session.StartButton_Click();
+            session.WriteContrastButton_Click();
+        }
     });
-    Type("40");
-    EXPECT_EQ(Sent(), (QList<int>{40, 31}));
-    // One write, after the live commands, of the value accepted by the time it ran.
-    EXPECT_EQ(line.phone.committed, QList<ByteString>{Block(31)});
-    const QList<ByteString>& w = line.com.Writes();
-    ASSERT_GE(w.size(), 3);
-    EXPECT_EQ(ByteAt(w[0], 0), kContrastKind);
-    EXPECT_EQ(ByteAt(w[1], 0), kContrastKind);
-    EXPECT_EQ(ByteAt(w[2], 0), kBlockKind);
+    Edit("40");
+    EXPECT_EQ(Names(), GetParam().heard);
+    ExpectStopped();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, ClicksDuringALiveCommand,
+    ::testing::Values(OrderCase{"WriteThenExit", true,
+                                Strings({"contrast 40", "write-info 5007 22", "write-data 0 20",
+                                         "write-data 20 2", "write-ok 5007", "block-info 5007",
+                                         "chunk 0 22", "quit"})},
+                      OrderCase{"ExitThenWrite", false, Strings({"contrast 40", "quit"})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, EditsDuringAWriteAreSentAfterIt) {
     ReadBlock(Block(32));
-    Type("20");
+    Edit("20");
     Forget();
-    auto answer = line.com.onOutput;
-    line.com.onOutput = [&](const ByteString& request) {
-        answer(request);
-        if (line.com.Writes().size() == 1) {
-            Later([&] { Type("33"); });  // during the wait for the announcement's answer
+    bool typed = false;
+    phone.onHeard = [&](const Heard& h) {
+        if (h.req == Req::WriteInfo && !typed) {
+            typed = true;
+            Post([&] { view.Type(QStringLiteral("33")); });  // during the announcement's wait
         }
     };
-    session.WriteContrastButton_Click();
-    EXPECT_EQ(line.phone.committed, QList<ByteString>{Block(20)});
-    EXPECT_EQ(Sent(), QList<int>{33});
-    EXPECT_EQ(ByteAt(line.com.Writes().last(), 0), kContrastKind);
-    EXPECT_EQ(line.view.SliderValue(), 33);
+    ClickWrite();
+    EXPECT_EQ(Committed(), Block(20));
+    EXPECT_EQ(Names(), Strings({"write-info 5007 22", "write-data 0 20", "write-data 20 2",
+                                "write-ok 5007", "block-info 5007", "chunk 0 22", "contrast 33"}));
+    EXPECT_EQ(view.SliderValue(), 33);
 }
 
 }  // namespace

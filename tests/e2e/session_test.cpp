@@ -107,10 +107,17 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && m_work) {
+        if (!m_work) {
+            return;
+        }
+        if (HasFailure()) {
             m_work->setAutoRemove(false);
             std::cerr << "Logs, trace and store kept in " << qPrintable(m_work->path()) << "\n"
                       << Tail(QStringLiteral("velmora.log")) << Tail(QStringLiteral("phone.log"));
+        } else if (qEnvironmentVariable("VELMORA_E2E_KEEP") == QLatin1String("1")) {
+            // Asked for by hand, e.g. to compare the phone's trace with another build's.
+            m_work->setAutoRemove(false);
+            std::cout << "Logs, trace and store kept in " << qPrintable(m_work->path()) << "\n";
         }
     }
 

@@ -14,19 +14,16 @@
 #include "link/port_names.h"
 #include "link/precise_timer.h"
 #include "support/await.h"
+#include "support/hex.h"
 #include "support/pty_peer.h"
 
 namespace velmora {
 namespace {
 
 using test::Await;
+using test::Hex;
 using test::PtyPeer;
 using test::RunUntil;
-
-// Bytes as the phone sends them, written "05 01 04 10"; read by Qt, not by the program.
-ByteString Hex(const char* hex) {
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
 
 const ByteString kInfoRequest = Hex("02 01 03 14");
 const ByteString kQuitRequest = Hex("0E 01 0F 04");

@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "support/await.h"
 #include "support/fake_com.h"
+#include "support/hex.h"
 #include "support/manual_timer.h"
 
 namespace velmora {
@@ -12,12 +13,8 @@ namespace {
 
 using test::Await;
 using test::FakeCom;
+using test::Hex;
 using test::ManualTimer;
-
-// Bytes as the phone sends them, written "05 01 04 10"; read by Qt, not by the program.
-ByteString Hex(const char* hex) {
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
 
 class Waits : public ::testing::Test {
 protected:

@@ -30,10 +30,6 @@ bool Echoed(const velmora::Reply& reply, std::uint8_t op) {
 
 }  // namespace
 
-ByteString Hex(const char* hex) {
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
-
 bool LineDriver::Open(const QString& device, QString& error) {
     com.CommPort(device);
     com.Settings(Settings(phone::kBootBaud));

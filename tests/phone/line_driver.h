@@ -7,6 +7,7 @@
 #include "link/link.h"
 #include "link/precise_timer.h"
 #include "phone_core.h"
+#include "support/hex.h"
 
 namespace velmora::test {
 
@@ -77,7 +78,5 @@ ByteString BytesOnLine(const std::vector<TraceEvent>& trace, const QString& kind
 
 // The requests understood, as "Name details".
 QStringList Requests(const std::vector<TraceEvent>& trace);
-
-ByteString Hex(const char* hex);
 
 }  // namespace velmora::test

@@ -9,6 +9,7 @@
 #include "line_driver.h"
 #include "link/requests.h"
 #include "loader_image.h"
+#include "support/case_name.h"
 
 namespace velmora::phone {
 namespace {
@@ -109,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--noise", "101"}, "--noise takes a number from 0 to 100"},
                       BadLine{{"--probes", "0"}, "--probes takes a number from 1"},
                       BadLine{{"--no-such-option"}, "no-such-option"},
-                      BadLine{{"/dev/ttyS0"}, "every setting is an option"}));
+                      BadLine{{"/dev/ttyS0"}, "every setting is an option"}),
+    [](const auto& info) {
+        return test::WordsName(info.param.options.join(QLatin1Char(' ')).toStdString());
+    });
 
 TEST(PhoneLoaderImage, IsTheProgramsResource) {
     const ByteString image = LoaderImage();
@@ -164,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStore{"block 40000 attr 00 data\n", "no block number"},
                       BadStore{"block 1 attr 100 data\n", "attribute \"100\""},
                       BadStore{"block 1 attr 00 data 01\nblock 1 attr 00 data 02\n",
-                               "line 2: block 1 is given twice"}));
+                               "line 2: block 1 is given twice"}),
+    [](const auto& info) { return test::WordsName(info.param.said); });
 
 TEST(PhoneBlockStore, FileRoundTripsAndTellsWhatIsWrong) {
     QTemporaryDir dir;

@@ -2,15 +2,12 @@
 
 #include <gmock/gmock.h>
 
-#include "link/frame.h"
-#include "link/requests.h"
-#include "session_fixture.h"
+#include "support/session_fixture.h"
 
 namespace velmora::test {
 namespace {
 
-using ::testing::ElementsAre;
-
+// The operation codes of block 5007's read, as the phone echoes them.
 constexpr std::uint8_t kInfoOp = 0x15;
 constexpr std::uint8_t kDataOp = 0x14;
 
@@ -18,29 +15,22 @@ constexpr std::uint8_t kDataOp = 0x14;
 class BlockRead : public ::testing::Test, protected PhoneLine {
 protected:
     BlockRead() {
-        com.CommPort(QStringLiteral("COM1"));
-        com.Settings(QStringLiteral("115200,n,8,1"));
-        com.PortOpen(true);
-        phone.block = ContrastBlockOf(45, 32);
+        OpenInServiceMode();
+        phone.ContrastBlock() = StoredBlock{ContrastBlockOf(45, 32), 0x5A};
     }
 
-    // Answers every request of one kind ("block-info", "chunk") with what fn gives.
-    void Answer(const char* kind, std::function<std::optional<ByteString>(int nth)> fn) {
-        phone.answer = [kind, fn](const ByteString& request, int nth) -> std::optional<ByteString> {
-            if (Describe(request).startsWith(QLatin1String(kind))) {
-                return fn(nth);
-            }
-            return std::nullopt;
-        };
-    }
+    QByteArray& Stored() { return phone.ContrastBlock().data; }
 
-    bool Read(std::int16_t number = 5007) {
-        return ReadBlock(link, view, number, data, attr, outcome);
+    ReadResult Read(std::int16_t number = 5007) {
+        return Await(ReadBlock(link, view, number)).value_or(ReadResult{});
     }
+    ReadResult Contrast() { return Await(ReadContrast(link, view)).value_or(ReadResult{}); }
 
-    ByteString data = Hex("DE AD");  // left over from an earlier read
-    std::uint8_t attr = 0x77;
-    std::int16_t outcome = kOutcomeDone;
+    // The read is over: no wait is left behind.
+    void ExpectNoWait() const {
+        EXPECT_FALSE(link.Awaiting());
+        EXPECT_FALSE(timer.Enabled());
+    }
 };
 
 struct ChunkCase {
@@ -52,18 +42,17 @@ struct ChunkCase {
 class ChunkPlan : public BlockRead, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(ChunkPlan, AsksForAtMostThirtyBytesFromWhereTheDataEnds) {
-    phone.block = ContrastBlockOf(GetParam().size, 10);
-    EXPECT_TRUE(Read());
+    Stored() = ContrastBlockOf(GetParam().size, 10);
+    const ReadResult r = Read();
     QStringList expected{QStringLiteral("block-info 5007")};
     for (const QString& c : GetParam().chunks) {
         expected << QStringLiteral("chunk ") + c;
     }
-    EXPECT_EQ(Writes(), expected);
-    EXPECT_EQ(data, phone.block);
-    EXPECT_EQ(attr, phone.attr);
-    EXPECT_EQ(outcome, kOutcomeDone);
-    EXPECT_EQ(link.ReadState, 0);
-    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(r.block, (BlockRecord{5007, Stored(), 0x5A}));
+    EXPECT_TRUE(r.whole);
+    EXPECT_EQ(r.outcome, kOutcomeDone);
+    ExpectNoWait();
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, ChunkPlan,
@@ -75,144 +64,158 @@ INSTANTIATE_TEST_SUITE_P(Read, ChunkPlan,
                                            ChunkCase{"SixtyOne", 61, {"0 30", "30 30", "60 1"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BlockRead, RequestsAreTheCheckedFramesOfTheHighCodes) {
+struct FramesCase {
+    const char* name;
+    std::int16_t number;
+    const char* info;
+    const char* firstChunk;
+};
+
+class ReadFrames : public BlockRead, public ::testing::WithParamInterface<FramesCase> {};
+
+// Blocks from 5000 on use the codes 15 and 14, the others 05 and 04; a negative number
+// counts as below 5000.
+TEST_P(ReadFrames, AreCheckedFramesWithTheCodeForTheBlockNumber) {
+    const FramesCase& c = GetParam();
+    phone.blocks[c.number] = StoredBlock{Hex("01 02"), 3};
+    const ReadResult r = Read(c.number);
+    ASSERT_EQ(com.Writes().size(), 2);
+    EXPECT_EQ(com.Writes()[0], Hex(c.info));
+    EXPECT_EQ(com.Writes()[1], Hex(c.firstChunk));
+    EXPECT_EQ(r.block, (BlockRecord{c.number, Hex("01 02"), 3}));
+    EXPECT_TRUE(r.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, ReadFrames,
+    ::testing::Values(
+        FramesCase{"Block5007", 5007, "14 04 10 15 8F 13 89", "14 08 1C 14 8F 13 00 00 02 00 8A"},
+        FramesCase{"Block5000", 5000, "14 04 10 15 88 13 8E", "14 08 1C 14 88 13 00 00 02 00 8D"},
+        FramesCase{"Block4999", 4999, "14 04 10 05 87 13 91", "14 08 1C 04 87 13 00 00 02 00 92"},
+        FramesCase{"Block12", 12, "14 04 10 05 0C 00 09", "14 08 1C 04 0C 00 00 00 02 00 0A"},
+        FramesCase{"BlockMinus3", -3, "14 04 10 05 FD FF 07", "14 08 1C 04 FD FF 00 00 02 00 04"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BlockRead, TheSecondChunkOfFortyFiveBytesAsksForFifteenFromThirty) {
     Read();
     ASSERT_EQ(com.Writes().size(), 3);
-    EXPECT_EQ(com.Writes()[0], Hex("14 04 10 15 8F 13 89"));
     EXPECT_EQ(com.Writes()[1], Hex("14 08 1C 14 8F 13 00 00 1E 00 96"));
-    EXPECT_EQ(com.Writes()[2], BlockDataQuery(5007, 30, 15));
+    EXPECT_EQ(com.Writes()[2], Hex("14 08 1C 14 8F 13 1E 00 0F 00 99"));
 }
 
-TEST_F(BlockRead, BlocksBelowFiveThousandUseTheLowCodes) {
-    for (std::int16_t number : {4999, 12, -3}) {
-        com.ClearLog();
-        Answer("block-info", [](int) { return SessionPhone::BlockInfoReply(0x05, 2, 0); });
-        phone.answer = [](const ByteString& request, int) -> std::optional<ByteString> {
-            return ByteAt(request, 3) == 0x05 ? SessionPhone::BlockInfoReply(0x05, 2, 0)
-                                              : SessionPhone::ChunkReply(0x04, Hex("01 02"));
-        };
-        EXPECT_TRUE(Read(number)) << number;
-        ASSERT_EQ(com.Writes().size(), 2);
-        EXPECT_EQ(com.Writes()[0], MakeCheckedFrame(Hex("05") + WordBytes(number)));
-        EXPECT_EQ(com.Writes()[1],
-                  MakeCheckedFrame(Hex("04") + WordBytes(number) + Hex("00 00 02 00")));
-        EXPECT_EQ(data, Hex("01 02"));
-    }
+TEST_F(BlockRead, ShortChunkMovesTheNextOffset) {
+    phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(kDataOp, Stored().left(10))}});
+    const ReadResult r = Read();
+    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 10 30", "chunk 40 5"}));
+    EXPECT_EQ(r.block.Data, Stored());
+    EXPECT_TRUE(r.whole);
 }
 
-TEST_F(BlockRead, ShortChunkMovesTheNextOffsetAndLongOneIsKeptWhole) {
-    Answer("chunk", [this](int nth) -> std::optional<ByteString> {
-        return nth == 0 ? SessionPhone::ChunkReply(kDataOp, phone.block.left(10))
-                        : std::optional<ByteString>();
-    });
-    EXPECT_TRUE(Read());
-    EXPECT_THAT(Writes(),
-                ElementsAre(QStringLiteral("block-info 5007"), QStringLiteral("chunk 0 30"),
-                            QStringLiteral("chunk 10 30"), QStringLiteral("chunk 40 5")));
-    EXPECT_EQ(data, phone.block);
-
-    com.ClearLog();
-    const ByteString fifty = ContrastBlockOf(50, 1);
-    Answer("chunk", [&](int) { return SessionPhone::ChunkReply(kDataOp, fifty); });
-    EXPECT_TRUE(Read());
-    EXPECT_THAT(Writes(),
-                ElementsAre(QStringLiteral("block-info 5007"), QStringLiteral("chunk 0 30")));
-    EXPECT_EQ(data, fifty) << "not cut back to the announced 45";
+TEST_F(BlockRead, LongChunkIsKeptWhole) {
+    const QByteArray fifty = ContrastBlockOf(50, 1);
+    phone.Always(Req::BlockData, {ScriptedPhone::ChunkReply(kDataOp, fifty)});
+    const ReadResult r = Read();
+    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30"}));
+    EXPECT_EQ(r.block.Data, fifty) << "not cut back to the announced 45";
+    EXPECT_TRUE(r.whole);
 }
 
 TEST_F(BlockRead, EndOfReadBeforeAnyChunkLeavesNoDataAndTheOutcomeAlone) {
-    Answer("block-info", [](int) { return SessionPhone::EndOfRead(); });
-    EXPECT_FALSE(Read());
-    EXPECT_TRUE(data.isEmpty());
-    EXPECT_EQ(attr, 0x77);
-    EXPECT_EQ(outcome, kOutcomeDone);
+    phone.Always(Req::BlockInfo, {ScriptedPhone::EndOfRead()});
+    const ReadResult r = Read();
+    EXPECT_TRUE(r.block.Data.isEmpty());
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.outcome, kOutcomeDone);
     EXPECT_TRUE(view.messages.isEmpty());
-    EXPECT_EQ(com.Writes().size(), 1);
+    EXPECT_EQ(Names(), Strings({"block-info 5007"}));
+    EXPECT_EQ(Contrast().outcome, kOutcomeAbort) << "an empty read holds no contrast";
 }
 
 TEST_F(BlockRead, EndOfReadAfterSomeChunksIsACutShortBlock) {
-    Answer("chunk", [this](int nth) -> std::optional<ByteString> {
-        return nth == 0 ? SessionPhone::ChunkReply(kDataOp, phone.block.left(30))
-                        : SessionPhone::EndOfRead();
-    });
-    EXPECT_FALSE(Read());
-    EXPECT_EQ(data, phone.block.left(30));
-    EXPECT_EQ(attr, phone.attr);
-    EXPECT_EQ(outcome, kOutcomeDone);
+    phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(kDataOp, Stored().left(30))},
+                                 {ScriptedPhone::EndOfRead()}});
+    const ReadResult r = Read();
+    EXPECT_EQ(r.block.Data, Stored().left(30));
+    EXPECT_EQ(r.block.Attr, 0x5A);
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.outcome, kOutcomeDone);
     EXPECT_TRUE(view.messages.isEmpty());
-    EXPECT_EQ(com.Writes().size(), 3) << "the read ends at once";
+    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 30 15"}))
+        << "the read ends at once";
 
-    BlockRecord block;
-    com.ClearLog();
-    EXPECT_EQ(ReadContrast(link, view, block, outcome), 0);
-    EXPECT_EQ(outcome, kOutcomeAbort) << "its first byte is good, but the block is not whole";
+    phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(kDataOp, Stored().left(30))},
+                                 {ScriptedPhone::EndOfRead()}});
+    EXPECT_EQ(Contrast().outcome, kOutcomeAbort)
+        << "its first byte is good, but the block is not whole";
 }
 
 // Replies that fail the check: the same request goes out again, five times in all before
 // the user is asked.
 struct BadReplyCase {
     const char* name;
-    const char* kind;
-    ByteString reply;
+    Req req;
+    QByteArray reply;
 };
 
 class BadReplies : public BlockRead, public ::testing::WithParamInterface<BadReplyCase> {};
 
 TEST_P(BadReplies, AreResentFiveTimesThenAsked) {
-    const ByteString bad = GetParam().reply;
-    Answer(GetParam().kind, [bad](int) { return bad; });
+    const BadReplyCase& c = GetParam();
+    phone.Always(c.req, c.reply.isEmpty() ? Burst{} : Burst{c.reply});
     view.Answers({Answer::Abort});
-    EXPECT_FALSE(Read());
-    const QStringList writes = Writes();
-    EXPECT_EQ(writes.count(writes.last()), 5) << writes.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(writes.last().startsWith(QLatin1String(GetParam().kind)));
-    ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_EQ(outcome, kOutcomeAbort);
-    if (bad.isEmpty()) {
-        EXPECT_EQ(timer.ElapsedMs(), 5 * 1000) << "a second's wait for each send";
+    const ReadResult r = Read();
+    const QList<Heard> sent = phone.Of(c.req);
+    ASSERT_EQ(sent.size(), 5);
+    for (const Heard& h : sent) {
+        EXPECT_EQ(h.bytes, sent[0].bytes) << "the same request each time";
     }
+    ASSERT_FALSE(phone.Log().isEmpty());
+    EXPECT_EQ(phone.Log().last().req, c.req) << "nothing goes out after it";
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_EQ(r.outcome, kOutcomeAbort);
+    EXPECT_TRUE(r.block.Data.isEmpty());
+    EXPECT_FALSE(r.whole);
+    // A silent phone gets a second for each send; an answer ends its wait at once.
+    EXPECT_EQ(Gaps(sent), QList<qint64>(4, c.reply.isEmpty() ? 1000 : 0));
+    ExpectNoWait();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Read, BadReplies,
     ::testing::Values(
-        BadReplyCase{"InfoSilent", "block-info", ByteString()},
-        BadReplyCase{"InfoWrongTrailer", "block-info", Hex("14 05 11 15 2D 00 5A 00")},
-        BadReplyCase{"InfoWrongEcho", "block-info", SessionPhone::BlockInfoReply(0x05, 45, 0)},
-        BadReplyCase{"InfoWrongKind", "block-info", Hex("15 05 10 15 2D 00 5A 62")},
+        BadReplyCase{"InfoSilent", Req::BlockInfo, {}},
+        BadReplyCase{"InfoWrongTrailer", Req::BlockInfo, Hex("14 05 11 15 2D 00 5A 00")},
+        BadReplyCase{"InfoWrongEcho", Req::BlockInfo, Hex("14 05 11 05 2D 00 5A 72")},
+        BadReplyCase{"InfoWrongKind", Req::BlockInfo, Hex("15 05 10 15 2D 00 5A 62")},
         // A wrong header check, noticed before the frame completes, and nothing else wrong.
-        BadReplyCase{"InfoBadCheck", "block-info", Hex("14 06 2A 15 2D 00 5A")},
+        BadReplyCase{"InfoBadCheck", Req::BlockInfo, Hex("14 06 2A 15 2D 00 5A")},
         // Good frames too short to hold the size and the attribute before the trailer.
-        BadReplyCase{"InfoWithoutSize", "block-info", MakeCheckedFrame(Hex("15 2D"))},
-        BadReplyCase{"InfoWithoutAttribute", "block-info", MakeCheckedFrame(Hex("15 2D 00"))},
+        BadReplyCase{"InfoWithoutSize", Req::BlockInfo, Hex("14 03 17 15 2D 38")},
+        BadReplyCase{"InfoWithoutAttribute", Req::BlockInfo, Hex("14 04 10 15 2D 00 38")},
         // 32768 bytes and more do not fit the phone's signed sizes.
-        BadReplyCase{"InfoSizeTooLarge", "block-info",
-                     SessionPhone::BlockInfoReply(kInfoOp, 0x8000, 0)},
-        BadReplyCase{"ChunkSilent", "chunk", ByteString()},
-        BadReplyCase{"ChunkWrongEcho", "chunk", SessionPhone::ChunkReply(0x04, Hex("20"))},
-        BadReplyCase{"ChunkBadCheck", "chunk", Hex("14 06 06 14 AA")},
+        BadReplyCase{"InfoSizeTooLarge", Req::BlockInfo, Hex("14 05 11 15 00 80 00 95")},
+        BadReplyCase{"ChunkSilent", Req::BlockData, {}},
+        BadReplyCase{"ChunkWrongEcho", Req::BlockData, Hex("14 03 17 04 20 24")},
+        BadReplyCase{"ChunkBadCheck", Req::BlockData, Hex("14 06 06 14 AA")},
         // A good reply that brings no data bytes would repeat the request for ever.
-        BadReplyCase{"ChunkWithoutData", "chunk", SessionPhone::ChunkReply(kDataOp, {})}),
+        BadReplyCase{"ChunkWithoutData", Req::BlockData, Hex("14 02 16 14 14")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockRead, SizeZeroAcceptsAChunkReplyWithoutData) {
-    phone.block.clear();
-    EXPECT_TRUE(Read());
-    EXPECT_TRUE(data.isEmpty());
-    EXPECT_EQ(Writes().last(), QStringLiteral("chunk 0 0"));
-
-    BlockRecord block;
-    EXPECT_EQ(ReadContrast(link, view, block, outcome), 0);
-    EXPECT_EQ(outcome, kOutcomeAbort) << "an empty block holds no contrast";
+    Stored().clear();
+    const ReadResult r = Read();
+    EXPECT_TRUE(r.whole);
+    EXPECT_TRUE(r.block.Data.isEmpty());
+    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 0"}));
+    EXPECT_EQ(Contrast().outcome, kOutcomeAbort) << "an empty block holds no contrast";
 }
 
 struct DialogCase {
     const char* name;
-    const char* kind;  // the request that stays unanswered
+    Req silent;  // the request that stays unanswered
     Answer answer;
     int sends;  // of that request
     std::int16_t outcome;
-    std::uint8_t attr;
     int dialogs;
 };
 
@@ -220,48 +223,45 @@ class Dialogs : public BlockRead, public ::testing::WithParamInterface<DialogCas
 
 TEST_P(Dialogs, AnswerDecidesWhatTheReadDoesNext) {
     const DialogCase& c = GetParam();
-    Answer(c.kind, [](int) { return ByteString(); });
+    phone.Always(c.silent, {});
     // Retry is followed by the default answer, Ignore.
     view.Answers({c.answer});
-    EXPECT_FALSE(Read());
-    EXPECT_EQ(Writes().count(Writes().last()), c.sends);
-    EXPECT_TRUE(data.isEmpty());
-    EXPECT_EQ(attr, c.attr);
-    EXPECT_EQ(outcome, c.outcome);
-    ASSERT_EQ(view.messages.size(), c.dialogs);
+    const ReadResult r = Read();
+    EXPECT_EQ(phone.Of(c.silent).size(), c.sends);
+    ASSERT_FALSE(phone.Log().isEmpty());
+    EXPECT_EQ(phone.Log().last().req, c.silent) << "nothing goes out after it";
+    EXPECT_TRUE(r.block.Data.isEmpty());
+    EXPECT_EQ(r.block.Attr, 0);
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(view.messages.size(), c.dialogs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Read, Dialogs,
-    ::testing::Values(
-        DialogCase{"InfoRetry", "block-info", Answer::Retry, 10, kOutcomeDone, 0x77, 2},
-        DialogCase{"InfoIgnore", "block-info", Answer::Ignore, 5, kOutcomeDone, 0x77, 1},
-        DialogCase{"InfoAbort", "block-info", Answer::Abort, 5, kOutcomeAbort, 0x77, 1},
-        DialogCase{"ChunkRetry", "chunk", Answer::Retry, 10, kOutcomeDone, 0, 2},
-        DialogCase{"ChunkIgnore", "chunk", Answer::Ignore, 5, kOutcomeDone, 0, 1},
-        DialogCase{"ChunkAbort", "chunk", Answer::Abort, 5, kOutcomeAbort, 0, 1}),
+    ::testing::Values(DialogCase{"InfoRetry", Req::BlockInfo, Answer::Retry, 10, kOutcomeDone, 2},
+                      DialogCase{"InfoIgnore", Req::BlockInfo, Answer::Ignore, 5, kOutcomeDone, 1},
+                      DialogCase{"InfoAbort", Req::BlockInfo, Answer::Abort, 5, kOutcomeAbort, 1},
+                      DialogCase{"ChunkRetry", Req::BlockData, Answer::Retry, 10, kOutcomeDone, 2},
+                      DialogCase{"ChunkIgnore", Req::BlockData, Answer::Ignore, 5, kOutcomeDone, 1},
+                      DialogCase{"ChunkAbort", Req::BlockData, Answer::Abort, 5, kOutcomeAbort, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockRead, RetryResendsTheSameChunkAndGoesOnWhenItComes) {
-    Answer("chunk", [this](int nth) -> std::optional<ByteString> {
-        if (nth == 0) {
-            return SessionPhone::ChunkReply(kDataOp, phone.block.left(30));
-        }
-        if (nth <= 5) {
-            return ByteString();
-        }
-        return std::nullopt;
-    });
+    phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(kDataOp, Stored().left(30))}});
+    phone.Queue(Req::BlockData, 5, {});
     view.Answers({Answer::Retry});
-    EXPECT_TRUE(Read());
-    EXPECT_EQ(Writes().mid(2), QStringList(6, QStringLiteral("chunk 30 15")));
-    EXPECT_EQ(data, phone.block);
+    const ReadResult r = Read();
+    EXPECT_EQ(Names().mid(2), Times(6, "chunk 30 15"));
+    EXPECT_EQ(r.block.Data, Stored());
+    EXPECT_TRUE(r.whole);
     EXPECT_EQ(view.messages.size(), 1);
 }
 
 struct DialogTextCase {
+    const char* name;
     std::int16_t number;
-    const char* kind;
+    Req silent;
     const char* firstLine;
 };
 
@@ -269,13 +269,8 @@ class DialogTexts : public BlockRead, public ::testing::WithParamInterface<Dialo
 
 TEST_P(DialogTexts, NameTheRequestAndTheBlock) {
     const DialogTextCase& c = GetParam();
-    phone.answer = [&c](const ByteString& request, int) -> std::optional<ByteString> {
-        const bool info = Describe(request).startsWith(QLatin1String("block-info"));
-        if (info && QLatin1String(c.kind) == QLatin1String("chunk")) {
-            return SessionPhone::BlockInfoReply(ByteAt(request, 3), 5, 0);
-        }
-        return ByteString();
-    };
+    phone.blocks[c.number] = StoredBlock{Hex("01 02 03 04 05"), 0};
+    phone.Always(c.silent, {});
     Read(c.number);
     ASSERT_EQ(view.messages.size(), 1);
     const Message& m = view.messages[0];
@@ -290,16 +285,20 @@ TEST_P(DialogTexts, NameTheRequestAndTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Read, DialogTexts,
-    ::testing::Values(
-        DialogTextCase{5007, "block-info",
-                       "Error №5 (BlockInfoQuery) while reading block № 5007..."},
-        DialogTextCase{5007, "chunk", "Error №6 (BlockDataQuery) while reading block № 5007..."},
-        DialogTextCase{0, "block-info", "Error №5 (BlockInfoQuery) while reading block № 0..."},
-        DialogTextCase{-3, "chunk", "Error №6 (BlockDataQuery) while reading block №-3..."},
-        DialogTextCase{-32768, "block-info",
-                       "Error №5 (BlockInfoQuery) while reading block №-32768..."}));
+    ::testing::Values(DialogTextCase{"Info5007", 5007, Req::BlockInfo,
+                                     "Error №5 (BlockInfoQuery) while reading block № 5007..."},
+                      DialogTextCase{"Chunk5007", 5007, Req::BlockData,
+                                     "Error №6 (BlockDataQuery) while reading block № 5007..."},
+                      DialogTextCase{"Info0", 0, Req::BlockInfo,
+                                     "Error №5 (BlockInfoQuery) while reading block № 0..."},
+                      DialogTextCase{"ChunkMinus3", -3, Req::BlockData,
+                                     "Error №6 (BlockDataQuery) while reading block №-3..."},
+                      DialogTextCase{"InfoMinus32768", -32768, Req::BlockInfo,
+                                     "Error №5 (BlockInfoQuery) while reading block №-32768..."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ContrastCase {
+    const char* name;
     std::uint8_t first;
     std::int16_t value;
     std::int16_t outcome;
@@ -308,36 +307,35 @@ struct ContrastCase {
 class FirstByte : public BlockRead, public ::testing::WithParamInterface<ContrastCase> {};
 
 TEST_P(FirstByte, IsTheContrastWhenItIsAtMostSixtyThree) {
-    phone.block = ContrastBlockOf(45, GetParam().first);
-    BlockRecord block{1234, Hex("01"), 9};
-    EXPECT_EQ(ReadContrast(link, view, block, outcome), GetParam().value);
-    EXPECT_EQ(outcome, GetParam().outcome);
-    EXPECT_EQ(block.Data, phone.block);
-    EXPECT_EQ(block.Attr, phone.attr);
-    EXPECT_EQ(block.Number, GetParam().outcome == kOutcomeDone ? 5007 : 1234);
+    Stored() = ContrastBlockOf(45, GetParam().first);
+    const ReadResult r = Contrast();
+    EXPECT_EQ(ContrastOf(r), GetParam().value);
+    EXPECT_EQ(r.outcome, GetParam().outcome);
+    EXPECT_EQ(r.block, (BlockRecord{5007, Stored(), 0x5A}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, FirstByte,
-                         ::testing::Values(ContrastCase{0, 0, kOutcomeDone},
-                                           ContrastCase{63, 63, kOutcomeDone},
-                                           ContrastCase{64, 0, kOutcomeAbort},
-                                           ContrastCase{255, 0, kOutcomeAbort}));
+                         ::testing::Values(ContrastCase{"Zero", 0, 0, kOutcomeDone},
+                                           ContrastCase{"SixtyThree", 63, 63, kOutcomeDone},
+                                           ContrastCase{"SixtyFour", 64, 0, kOutcomeAbort},
+                                           ContrastCase{"FF", 255, 0, kOutcomeAbort}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockRead, LostLineEndsTheReadAtOnceWithoutADialog) {
-    phone.afterWrite = [this](const ByteString& w) {
-        if (Describe(w).startsWith(QLatin1String("chunk 30"))) {
+    phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(kDataOp, Stored().left(30))}});
+    phone.Always(Req::BlockData, {});
+    phone.onHeard = [this](const Heard& h) {
+        if (h.req == Req::BlockData && h.offset == 30) {
             com.Lose();
         }
     };
-    Answer("chunk", [](int nth) -> std::optional<ByteString> {
-        return nth == 0 ? std::optional<ByteString>() : ByteString();
-    });
-    EXPECT_FALSE(Read());
-    EXPECT_TRUE(data.isEmpty());
-    EXPECT_EQ(outcome, kOutcomeAbort);
+    const ReadResult r = Read();
+    EXPECT_TRUE(r.block.Data.isEmpty());
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.outcome, kOutcomeAbort);
     EXPECT_TRUE(view.messages.isEmpty());
-    EXPECT_EQ(Writes().last(), QStringLiteral("chunk 30 15"));
-    EXPECT_EQ(Writes().size(), 3);
+    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 30 15"}));
+    ExpectNoWait();
 }
 
 }  // namespace

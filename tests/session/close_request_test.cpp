@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "link/requests.h"
-#include "session_fixture.h"
+#include "support/session_fixture.h"
 
 namespace velmora::test {
 namespace {
@@ -18,16 +17,20 @@ protected:
         return refused;
     }
 
-    // Asks to close from inside the wait that follows the first write named so.
-    void CloseDuring(const QString& write) {
-        phone.afterWrite = [this, write](const ByteString& w) {
-            if (Describe(w) == write && !refusedInWait) {
-                Post([this] { refusedInWait = Close(); });
+    // Asks to close from inside the wait that follows the first request named so.
+    void CloseDuring(const QString& name) {
+        phone.onHeard = [this, name](const Heard& h) {
+            if (h.name == name && !refusedInWait) {
+                Post([this] {
+                    awaitingThen = link.Awaiting();
+                    refusedInWait = Close();
+                });
             }
         };
     }
 
     std::optional<bool> refusedInWait;
+    std::optional<bool> awaitingThen;
 };
 
 TEST_F(CloseRequest, IdleEndsTheProgramWithoutSending) {
@@ -38,22 +41,22 @@ TEST_F(CloseRequest, IdleEndsTheProgramWithoutSending) {
 
 TEST_F(CloseRequest, IdleAfterASessionEndsTheProgramWithoutSending) {
     ReachReady();
-    session.StartButton_Click();
-    com.ClearLog();
+    ClickStart();
+    Forget();
     EXPECT_FALSE(Close());
     EXPECT_EQ(view.EndProgramCalls(), 1);
     EXPECT_TRUE(com.Log().isEmpty());
 }
 
 TEST_F(CloseRequest, DuringTheBootProbeEndsTheProgramAtOnce) {
-    phone.probeAnswers = {ByteString(), ByteString(), ByteString()};
+    phone.Always(Req::Probe, {});
     CloseDuring(QStringLiteral("probe"));
     Init();
+    EXPECT_EQ(awaitingThen, false) << "a pause awaits no reply";
     EXPECT_EQ(refusedInWait, false);
     EXPECT_EQ(view.EndProgramCalls(), 1);
     // The run is abandoned where it stood: no further probe, no closing steps, no quit.
-    EXPECT_EQ(Writes(), QStringList{QStringLiteral("probe")});
-    EXPECT_FALSE(com.Log().contains(QStringLiteral("close")));
+    EXPECT_EQ(Trace(), Strings({"open COM1 57600,n,8,1", "probe"}));
     EXPECT_EQ(view.StatusText(), QStringLiteral("Scanning..."));
     EXPECT_TRUE(view.messages.isEmpty());
 }
@@ -61,44 +64,61 @@ TEST_F(CloseRequest, DuringTheBootProbeEndsTheProgramAtOnce) {
 TEST_F(CloseRequest, DuringAStartingReplyWaitIsRefusedAndTheRunGoesOn) {
     CloseDuring(QStringLiteral("info"));
     Init();
+    EXPECT_EQ(awaitingThen, true);
     EXPECT_EQ(refusedInWait, true);
     EXPECT_EQ(view.EndProgramCalls(), 0);
-    EXPECT_EQ(view.StatusText(), QStringLiteral("Service mode ready."));
+    ExpectReady();
 }
 
-TEST_F(CloseRequest, DuringAReadyStateReplyWaitIsRefused) {
-    for (const char* write : {"contrast 40", "block-info 5007"}) {
-        ReachReady();
-        refusedInWait.reset();
-        CloseDuring(QString::fromLatin1(write));
-        if (QLatin1String(write).startsWith(QLatin1String("contrast"))) {
-            view.Type(QStringLiteral("40"));
-        } else {
-            session.ReadContrastButton_Click();
-        }
-        EXPECT_EQ(refusedInWait, true) << write;
-        EXPECT_EQ(view.EndProgramCalls(), 0);
-        EXPECT_EQ(view.StartCaption(), QStringLiteral("Exit"));
-        EXPECT_FALSE(Writes().contains(QStringLiteral("quit")));
-        session.StartButton_Click();
+// A close request in the wait of a live command, a read or a write.
+class CloseInAReadyWait : public CloseRequest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CloseInAReadyWait, IsRefusedAndTheExchangeGoesOn) {
+    ReachReady();
+    const QString during = QString::fromLatin1(GetParam());
+    CloseDuring(during);
+    if (during.startsWith(QLatin1String("contrast"))) {
+        Type("40");
+    } else if (during.startsWith(QLatin1String("block-info"))) {
+        ClickRead();
+    } else {
+        ClickWrite();
     }
+    EXPECT_EQ(awaitingThen, true);
+    EXPECT_EQ(refusedInWait, true);
+    EXPECT_EQ(view.EndProgramCalls(), 0);
+    ExpectReady();
+    EXPECT_FALSE(phone.quitSeen);
+    ASSERT_FALSE(phone.Log().isEmpty());
+    EXPECT_EQ(phone.Log().first().name, during);
+    EXPECT_NE(phone.Log().last().req, Req::Quit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, CloseInAReadyWait,
+                         ::testing::Values("contrast 40", "block-info 5007", "write-info 5007 45"),
+                         [](const auto& info) {
+                             return std::string(QString::fromLatin1(info.param)
+                                                    .section(QLatin1Char(' '), 0, 0)
+                                                    .remove(QLatin1Char('-'))
+                                                    .toStdString());
+                         });
 
 TEST_F(CloseRequest, ReadyOutsideAWaitRunsTheExitFirst) {
     ReachReady();
     EXPECT_FALSE(Close());
-    EXPECT_EQ(Trace(com), (QStringList{QStringLiteral("quit"), QStringLiteral("close")}));
-    EXPECT_EQ(com.Writes().last(), Hex("0E 01 0F 04"));
+    EXPECT_EQ(Trace(), Strings({"quit", "close"}));
+    EXPECT_EQ(com.Writes(), QList<QByteArray>{Hex("0E 01 0F 04")});
     EXPECT_EQ(view.StatusText(), QStringLiteral("Stopped."));
     EXPECT_EQ(view.EndProgramCalls(), 1);
 }
 
 TEST_F(CloseRequest, AfterTheLiveCommandsWaitHasEndedIsAccepted) {
     ReachReady();
-    view.Type(QStringLiteral("41"));
-    EXPECT_EQ(phone.contrastValues, QList<int>{41});
+    Type("41");
+    EXPECT_EQ(phone.LiveValues(), QList<int>{41});
     EXPECT_FALSE(Close());
-    EXPECT_EQ(Writes().last(), QStringLiteral("quit"));
+    EXPECT_EQ(Names(), Strings({"contrast 41", "quit"}));
+    EXPECT_EQ(view.EndProgramCalls(), 1);
 }
 
 }  // namespace

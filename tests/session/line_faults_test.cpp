@@ -1,14 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "link/requests.h"
-#include "session_fixture.h"
+#include "support/session_fixture.h"
 
 namespace velmora::test {
 namespace {
-
-const QString kLost = QStringLiteral(
-    "The connection to the phone on COM1 was lost: device gone. Check the cable and the "
-    "adapter, then press Init to start again.");
 
 TEST_F(SessionTest, PortThatCannotBeOpenedIsReportedAndTheStartEnds) {
     const QString reason = QStringLiteral(
@@ -29,20 +24,15 @@ TEST_F(SessionTest, PortThatCannotBeOpenedIsReportedAndTheStartEnds) {
     // Once the port is free, the next Init starts as usual.
     com.FailOpen(QString());
     Init();
-    EXPECT_EQ(view.StatusText(), QStringLiteral("Service mode ready."));
+    ExpectReady();
 }
 
 // The device goes away right after the program wrote the request named, while it waits.
-struct LossCase {
-    const char* name;
-    const char* write;
-};
-
-class LineLost : public SessionTest, public ::testing::WithParamInterface<LossCase> {
+class LineLost : public SessionTest {
 protected:
-    void LoseAfter(const QString& write) {
-        phone.afterWrite = [this, write](const ByteString& w) {
-            if (Describe(w) == write && !lost) {
+    void LoseAfter(const QString& name) {
+        phone.onHeard = [this, name](const Heard& h) {
+            if (h.name == name && !lost) {
                 lost = true;
                 com.Lose(QStringLiteral("device gone"));
             }
@@ -56,9 +46,9 @@ protected:
         EXPECT_EQ(view.messages[0].icon, MessageIcon::Critical);
         EXPECT_EQ(view.messages[0].buttons, MessageButtons::Ok);
         ExpectStopped();
-        EXPECT_FALSE(Writes().contains(QStringLiteral("quit")));
+        EXPECT_FALSE(phone.quitSeen);
         // Nothing was written to the port once it was gone.
-        EXPECT_EQ(Trace(com).filter(QStringLiteral("write-closed")), QStringList());
+        EXPECT_EQ(com.Log().filter(QStringLiteral("write-closed")), QStringList());
         EXPECT_EQ(view.EndProgramCalls(), 0);
         // Later events bring no second message.
         QCoreApplication::processEvents();
@@ -68,92 +58,100 @@ protected:
     bool lost = false;
 };
 
-TEST_P(LineLost, DuringInitEndsTheStartWithOneMessage) {
-    phone.probeAnswers = {ByteString()};
-    LoseAfter(QString::fromLatin1(GetParam().write));
+class LineLostDuringInit : public LineLost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LineLostDuringInit, EndsTheStartWithOneMessage) {
+    phone.Queue(Req::Probe, {{}});
+    LoseAfter(QString::fromLatin1(GetParam()));
     Init();
     ExpectOneLossAndStopped();
-    EXPECT_EQ(Writes().last(), QString::fromLatin1(GetParam().write));
+    ASSERT_FALSE(phone.Log().isEmpty());
+    EXPECT_EQ(phone.Log().last().name, QString::fromLatin1(GetParam()));
     EXPECT_FALSE(view.statusHistory.contains(QStringLiteral("Service mode ready.")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, LineLost,
-                         ::testing::Values(LossCase{"ProbePause", "probe"},
-                                           LossCase{"ConfirmationPause", "check FE"},
-                                           LossCase{"InfoWait", "info"},
-                                           LossCase{"SpeedWait", "speed"},
-                                           LossCase{"BlockInfoWait", "block-info 5007"},
-                                           LossCase{"ChunkWait", "chunk 30 15"},
-                                           LossCase{"LiveCommandOfTheValueRead", "contrast 32"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, LineLostDuringInit,
+                         ::testing::Values("probe", "check FE", "info", "speed", "block-info 5007",
+                                           "chunk 30 15", "contrast 32"),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param);
+                             name.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+                             return name.toStdString();
+                         });
 
-TEST_F(LineLost, WhileTheReadySessionIsIdle) {
+// The ready session, idle or in an exchange the user started, loses its line.
+enum class UserAct { Nothing, ClickRead, TypeTwenty, ClickWrite };
+
+struct ReadyLossCase {
+    const char* name;
+    UserAct act;
+    const char* during;  // the request whose wait the line goes in
+};
+
+class LineLostWhenReady : public LineLost, public ::testing::WithParamInterface<ReadyLossCase> {};
+
+TEST_P(LineLostWhenReady, EndsTheSessionWithOneMessage) {
     ReachReady();
-    com.Lose(QStringLiteral("device gone"));
-    lost = true;
-    QCoreApplication::processEvents();
+    const ReadyLossCase& c = GetParam();
+    LoseAfter(QString::fromLatin1(c.during));
+    switch (c.act) {
+        case UserAct::Nothing:
+            lost = true;
+            Act([this] { com.Lose(QStringLiteral("device gone")); });
+            break;
+        case UserAct::ClickRead:
+            ClickRead();
+            break;
+        case UserAct::TypeTwenty:
+            Type("20");
+            break;
+        case UserAct::ClickWrite:
+            ClickWrite();
+            break;
+    }
+    if (c.act != UserAct::Nothing) {
+        ASSERT_FALSE(phone.Log().isEmpty());
+        EXPECT_EQ(phone.Log().last().name, QString::fromLatin1(c.during));
+    }
     ExpectOneLossAndStopped();
+    // The controls go back as after an Exit, without sending anything.
     EXPECT_EQ(view.ContrastText(), QString());
     EXPECT_EQ(view.SliderValue(), 0);
 }
 
-TEST_F(LineLost, DuringAReadOrALiveCommandOfTheReadySession) {
-    for (const char* write : {"chunk 0 30", "contrast 20"}) {
-        ReachReady();
-        view.messages.clear();
-        lost = false;
-        LoseAfter(QString::fromLatin1(write));
-        if (QLatin1String(write).startsWith(QLatin1String("chunk"))) {
-            session.ReadContrastButton_Click();
-        } else {
-            view.Type(QStringLiteral("20"));
-        }
-        ExpectOneLossAndStopped();
-        phone.afterWrite = nullptr;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Session, LineLostWhenReady,
+    ::testing::Values(ReadyLossCase{"Idle", UserAct::Nothing, ""},
+                      ReadyLossCase{"Read", UserAct::ClickRead, "chunk 0 30"},
+                      ReadyLossCase{"LiveCommand", UserAct::TypeTwenty, "contrast 20"},
+                      ReadyLossCase{"WriteAnnouncement", UserAct::ClickWrite, "write-info 5007 45"},
+                      ReadyLossCase{"WriteChunk", UserAct::ClickWrite, "write-data 20 20"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LineLost, DuringAWriteOfTheReadySession) {
-    ReachReady();
-    view.messages.clear();
-    phone.afterWrite = [this](const ByteString& w) {
-        if (Describe(w).startsWith(QLatin1String("bytes 14")) && !lost) {
-            lost = true;
-            com.Lose(QStringLiteral("device gone"));
-        }
-    };
-    session.WriteContrastButton_Click();
-    ExpectOneLossAndStopped();
-}
-
-TEST_F(SessionTest, LostLineReasonFromTheRealControlReadsAsAMessage) {
+TEST_F(SessionTest, LostLineReasonFromTheControlIsTheMessage) {
     // The reason comes from the serial control as it stands; the session adds nothing.
-    com.onOutput = nullptr;
-    phone.afterWrite = nullptr;
-    SessionPhone other(com, timer);
-    other.afterWrite = [this](const ByteString& w) {
-        if (w == InfoQuery()) {
-            com.Lose(kLost);
+    const QString reason = QStringLiteral(
+        "The connection to the phone on COM1 was lost: device gone. Check the cable and the "
+        "adapter, then press Init to start again.");
+    phone.onHeard = [&](const Heard& h) {
+        if (h.req == Req::Info) {
+            com.Lose(reason);
         }
     };
     Init();
     ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_EQ(view.messages[0].text, kLost);
+    EXPECT_EQ(view.messages[0].text, reason);
 }
 
 TEST_F(SessionTest, WrongAnswerToTheLiveCommandOfTheValueReadEndsTheProgramThere) {
-    phone.answer = [](const ByteString& request, int) -> std::optional<ByteString> {
-        if (Describe(request).startsWith(QLatin1String("contrast"))) {
-            return Hex("05 01 04 11");
-        }
-        return std::nullopt;
-    };
+    phone.Always(Req::Contrast, {Hex("05 01 04 11")});
     Init();
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_EQ(view.messages[0].text, QStringLiteral("Error №7 (SetContrastQuery)..."));
     EXPECT_EQ(view.EndProgramCalls(), 1);
     // The run unwinds without touching the window or the line again.
-    EXPECT_EQ(Trace(com).last(), QStringLiteral("contrast 32"));
+    ASSERT_FALSE(Trace().isEmpty());
+    EXPECT_EQ(Trace().last(), QStringLiteral("contrast 32"));
     EXPECT_EQ(view.StartCaption(), QStringLiteral("Stop"));
     EXPECT_FALSE(view.statusHistory.contains(QStringLiteral("Service mode ready.")));
     EXPECT_FALSE(view.IsEnabled(Control::ReadContrastButton));

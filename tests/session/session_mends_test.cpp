@@ -1,24 +1,15 @@
 #include <gmock/gmock.h>
 
-#include "link/requests.h"
-#include "session_fixture.h"
+#include "support/session_fixture.h"
 
 namespace velmora::test {
 namespace {
-
-QStringList Strings(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* s : items) {
-        out << QString::fromUtf8(s);
-    }
-    return out;
-}
 
 // A Stop press that comes after the upload, while the start's later steps wait: the run
 // ends at its next step through the closing steps, without a quit request.
 struct LateStopCase {
     const char* name;
-    const char* pressDuring;  // the write whose wait the press comes in
+    const char* pressDuring;  // the request whose wait the press comes in
     bool silentInfo;
     QStringList traceEnd;
 };
@@ -28,29 +19,34 @@ class LateStop : public SessionTest, public ::testing::WithParamInterface<LateSt
 TEST_P(LateStop, IsHonouredAtTheNextStep) {
     const LateStopCase& c = GetParam();
     if (c.silentInfo) {
-        phone.answer = [](const ByteString& request, int) -> std::optional<ByteString> {
-            return request == InfoQuery() ? std::optional<ByteString>(ByteString()) : std::nullopt;
-        };
+        phone.Always(Req::Info, {});
     }
     bool pressed = false;
-    phone.afterWrite = [&](const ByteString& w) {
-        if (Describe(w) == QLatin1String(c.pressDuring) && !pressed) {
+    std::optional<bool> flagThen;
+    std::optional<bool> buttonThen;
+    std::optional<bool> awaitingThen;
+    phone.onHeard = [&](const Heard& h) {
+        if (h.name == QLatin1String(c.pressDuring) && !pressed) {
             pressed = true;
             Post([&] {
                 session.StartButton_Click();
                 // It acts at once, inside the wait.
-                EXPECT_EQ(session.StopProcess(), kTrue);
-                EXPECT_FALSE(view.IsEnabled(Control::StartButton));
-                EXPECT_TRUE(link.InWait());
+                flagThen = session.StopProcess();
+                buttonThen = view.IsEnabled(Control::StartButton);
+                awaitingThen = session.Awaiting();
             });
         }
     };
     Init();
     ASSERT_TRUE(pressed);
-    const QStringList trace = Trace(com);
+    EXPECT_EQ(flagThen, true);
+    EXPECT_EQ(buttonThen, false);
+    EXPECT_EQ(awaitingThen, true);
+    const QStringList trace = Trace();
+    ASSERT_GE(trace.size(), c.traceEnd.size());
     EXPECT_EQ(trace.mid(trace.size() - c.traceEnd.size()), c.traceEnd);
     ExpectStopped();
-    EXPECT_FALSE(Writes().contains(QStringLiteral("quit")));
+    EXPECT_FALSE(phone.quitSeen);
     EXPECT_FALSE(view.statusHistory.contains(QStringLiteral("Service mode ready.")));
     EXPECT_TRUE(view.messages.isEmpty());
 }
@@ -68,122 +64,166 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ReadCutShortByTheEndCodeFailsAndKeepsNoBlock) {
-    phone.answer = [](const ByteString& request, int nth) -> std::optional<ByteString> {
-        if (Describe(request).startsWith(QLatin1String("chunk")) && nth == 1) {
-            return SessionPhone::EndOfRead();
-        }
-        return std::nullopt;
-    };
+    phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(0x14, ContrastBlockOf(30, 32))},
+                                 {ScriptedPhone::EndOfRead()}});
     Init();
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_EQ(view.messages[0].text, QStringLiteral("Error reading contrast value!!!"));
     EXPECT_EQ(session.CurrentBlock(), (BlockRecord{5007, {}, 0}));
-    EXPECT_EQ(Writes().last(), QStringLiteral("quit"));
+    EXPECT_EQ(Names().mid(5), Strings({"block-info 5007", "chunk 0 30", "chunk 30 15", "quit"}));
     ExpectStopped();
 }
 
 TEST_F(SessionTest, EmptyChunkRepliesAreBoundedByTheDialog) {
-    phone.answer = [](const ByteString& request, int) -> std::optional<ByteString> {
-        if (Describe(request).startsWith(QLatin1String("chunk"))) {
-            return SessionPhone::ChunkReply(0x14, {});
-        }
-        return std::nullopt;
-    };
+    phone.Always(Req::BlockData, {Hex("14 02 16 14 14")});
     Init();  // the dialog's default, Ignore, skips the block
-    EXPECT_EQ(Writes().count(QStringLiteral("chunk 0 30")), 5);
+    EXPECT_EQ(Names().count(QStringLiteral("chunk 0 30")), 5);
     ASSERT_EQ(view.messages.size(), 2);
     EXPECT_TRUE(view.messages[0].text.startsWith(QStringLiteral("Error №6 (BlockDataQuery)")));
+    EXPECT_EQ(view.messages[1].text, QStringLiteral("Error reading contrast value!!!"));
     ExpectStopped();
 }
 
-// One exchange at a time: clicks that come while a wait pumps are carried out after it.
+// One exchange at a time: clicks that come during a wait are carried out after it. The
+// exchange they come during gets no answer, so its wait runs its whole interval: work done
+// after it is heard that much later, work done inside it would be heard at once.
 class DeferredClicks : public SessionTest {
 protected:
-    // Every write with whether a wait was still pumping when it went out.
-    void RecordWaits() {
-        phone.afterWrite = [this](const ByteString& w) {
-            writtenInWait << (link.InWait() ? QStringLiteral("in-wait ") : QString()) + Describe(w);
-            if (onWrite) {
-                onWrite(Describe(w));
+    // Runs work in the wait that follows the first request named so.
+    void During(const QString& name, std::function<void()> work) {
+        phone.onHeard = [this, name, work](const Heard& h) {
+            if (h.name == name && !done) {
+                done = true;
+                Post(work);
             }
         };
     }
 
-    QStringList writtenInWait;
-    std::function<void(const QString&)> onWrite;
+    // The time from the request named first to the one named second.
+    qint64 Between(const QString& first, const QString& second) const {
+        const QStringList names = phone.Names();
+        const qsizetype a = names.indexOf(first);
+        const qsizetype b = names.indexOf(second, a + 1);
+        if (a < 0 || b < 0) {
+            ADD_FAILURE() << "not heard in this order: " << first.toStdString() << ", "
+                          << second.toStdString();
+            return -1;
+        }
+        return phone.Log().at(b).atMs - phone.Log().at(a).atMs;
+    }
+
+    bool done = false;
 };
 
 TEST_F(DeferredClicks, ReadClickDuringALiveCommandReadsAfterIt) {
     ReachReady();
-    RecordWaits();
-    int clicks = 0;
-    onWrite = [&](const QString& w) {
-        if (w == QLatin1String("contrast 40") && clicks == 0) {
-            Post([&] {
-                ++clicks;
-                session.ReadContrastButton_Click();
-                session.ReadContrastButton_Click();  // a second click asks for the same read
-            });
-        }
-    };
-    view.Type(QStringLiteral("40"));
-    EXPECT_EQ(writtenInWait, Strings({"contrast 40", "block-info 5007", "chunk 0 30", "chunk 30 15",
-                                      "contrast 32"}));
+    phone.Queue(Req::Contrast, {{}});
+    During(QStringLiteral("contrast 40"), [this] {
+        session.ReadContrastButton_Click();
+        session.ReadContrastButton_Click();  // a second click asks for the same read
+    });
+    Type("40");
+    EXPECT_EQ(Names(), Strings({"contrast 40", "block-info 5007", "chunk 0 30", "chunk 30 15",
+                                "contrast 32"}));
+    EXPECT_EQ(Between(QStringLiteral("contrast 40"), QStringLiteral("block-info 5007")), 500)
+        << "the read starts once the live command's wait is over";
     EXPECT_EQ(view.ContrastText(), QStringLiteral("32"));
+    EXPECT_EQ(view.SliderValue(), 32);
     EXPECT_EQ(session.ContrastValue(), 32);
-    EXPECT_EQ(view.StartCaption(), QStringLiteral("Exit"));
+    ExpectReady();
 }
 
 // The text box is live during the read at the end of the start. A value typed while the
 // read waits is kept; the value read then overwrites the box and goes to the phone, which
 // leaves the kept one nothing to add.
 TEST_F(DeferredClicks, TypingDuringTheInitReadSendsTheValueReadOnce) {
-    RecordWaits();
-    onWrite = [&](const QString& w) {
-        if (w == QLatin1String("chunk 0 30")) {
-            Post([&] { view.Type(QStringLiteral("5")); });
-        }
-    };
+    During(QStringLiteral("chunk 0 30"), [this] { view.Type(QStringLiteral("5")); });
     Init();
-    ASSERT_EQ(view.StartCaption(), QStringLiteral("Exit"));
-    EXPECT_EQ(phone.contrastValues, QList<int>{32});
-    EXPECT_EQ(writtenInWait.filter(QStringLiteral("contrast")), Strings({"contrast 32"}));
+    ExpectReady();
+    EXPECT_EQ(phone.LiveValues(), QList<int>{32});
     EXPECT_EQ(session.ContrastValue(), 32);
     EXPECT_EQ(view.SliderValue(), 32);
+    EXPECT_EQ(view.ContrastText(), QStringLiteral("32"));
 }
 
 TEST_F(DeferredClicks, ExitClickDuringAReadExitsAfterIt) {
     ReachReady();
-    RecordWaits();
-    onWrite = [&](const QString& w) {
-        if (w == QLatin1String("chunk 0 30")) {
-            Post([&] {
-                session.StartButton_Click();
-                EXPECT_EQ(view.StartCaption(), QStringLiteral("Exit")) << "not yet";
-            });
-        }
-    };
-    session.ReadContrastButton_Click();
-    EXPECT_EQ(writtenInWait, Strings({"block-info 5007", "chunk 0 30", "chunk 30 15", "quit"}));
+    phone.Queue(Req::BlockData, {{}});
+    std::optional<QString> captionThen;
+    During(QStringLiteral("chunk 0 30"), [&] {
+        session.StartButton_Click();
+        captionThen = view.StartCaption();
+    });
+    ClickRead();
+    EXPECT_EQ(captionThen, QStringLiteral("Exit")) << "not carried out inside the wait";
+    EXPECT_EQ(Names(),
+              Strings({"block-info 5007", "chunk 0 30", "chunk 0 30", "chunk 30 15", "quit"}));
+    EXPECT_EQ(Trace().value(Trace().size() - 1), QStringLiteral("close"));
     ExpectStopped();
+    EXPECT_EQ(view.ContrastText(), QString());
 }
 
 TEST_F(DeferredClicks, ExitClickKeptDuringAReadThatFailsIsNotRepeated) {
     ReachReady();
-    phone.block[0] = 99;
-    RecordWaits();
-    onWrite = [&](const QString& w) {
-        if (w == QLatin1String("block-info 5007")) {
-            Post([&] { session.StartButton_Click(); });
-        }
-    };
-    session.ReadContrastButton_Click();
+    phone.ContrastBlock().data[0] = 99;
+    During(QStringLiteral("block-info 5007"), [this] { session.StartButton_Click(); });
+    ClickRead();
     // The failed read ended the session itself; the kept click finds it over.
-    EXPECT_EQ(writtenInWait.count(QStringLiteral("quit")), 1);
-    EXPECT_EQ(Trace(com).count(QStringLiteral("close")), 1);
+    EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 30 15", "quit"}));
+    EXPECT_EQ(com.Log().count(QStringLiteral("close")), 1);
     ExpectStopped();
     EXPECT_FALSE(com.Log().contains(QStringLiteral("open COM1 57600,n,8,1")))
         << "the kept click did not start a new session";
+    ASSERT_EQ(view.messages.size(), 1);
+}
+
+// After a Stop, an Exit or a start that failed, the keyboard is on the start button.
+enum class Ending { StopPress, ExitClick, OpenFailed, NoInfo, ReadFailed };
+
+struct FocusCase {
+    const char* name;
+    Ending ending;
+};
+
+class FocusAfterTheSession : public SessionTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusAfterTheSession, IsOnTheStartButton) {
+    switch (GetParam().ending) {
+        case Ending::StopPress:
+            phone.Always(Req::Probe, {});
+            phone.onHeard = [this](const Heard&) { Post([this] { session.StartButton_Click(); }); };
+            break;
+        case Ending::ExitClick:
+            ReachReady();
+            break;
+        case Ending::OpenFailed:
+            com.FailOpen(QStringLiteral("no such port"));
+            break;
+        case Ending::NoInfo:
+            phone.Always(Req::Info, {});
+            break;
+        case Ending::ReadFailed:
+            phone.ContrastBlock().data[0] = 64;
+            break;
+    }
+    EXPECT_EQ(view.Focus(), std::nullopt);
+    ClickStart();
+    EXPECT_EQ(view.Focus(), Control::StartButton);
+    ExpectStopped();
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, FocusAfterTheSession,
+                         ::testing::Values(FocusCase{"StopPress", Ending::StopPress},
+                                           FocusCase{"ExitClick", Ending::ExitClick},
+                                           FocusCase{"OpenFailed", Ending::OpenFailed},
+                                           FocusCase{"NoInfo", Ending::NoInfo},
+                                           FocusCase{"ReadFailed", Ending::ReadFailed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, ReachingTheReadyStateLeavesTheFocusAlone) {
+    Init();
+    ExpectReady();
+    EXPECT_EQ(view.Focus(), std::nullopt);
 }
 
 }  // namespace

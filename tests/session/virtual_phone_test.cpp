@@ -3,13 +3,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
+#include "e2e/line_trace.h"
 #include "link/com.h"
 #include "link/precise_timer.h"
-#include "link/requests.h"
 #include "session/service_session.h"
+#include "support/await.h"
 #include "support/fake_view.h"
+#include "support/hex.h"
 
 namespace velmora::test {
 namespace {
@@ -17,35 +18,21 @@ namespace {
 // How long the phone may take to read what was written before the port closed.
 constexpr int kPhoneReadMs = 3000;
 
-// Bytes the phone's trace shows coming from the program, by the line speed they came at,
-// and all of them in order.
-struct Received {
-    ByteString at57600;
-    ByteString at115200;
-    ByteString all;
-};
+// The frames the phone's trace shows coming from the program, each with the line speed it
+// came at.
+std::vector<e2e::SentFrame> SentFrames(const QString& trace) {
+    QString error;
+    const std::optional<e2e::LineTrace> read = e2e::ReadLineTrace(trace, &error);
+    if (!read) {
+        ADD_FAILURE() << "the phone's trace: " << error.toStdString();
+        return {};
+    }
+    return e2e::DecodeSentStream(read->toPhone).frames;
+}
 
-Received ReadTrace(const QString& path) {
-    Received out;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return out;
-    }
-    while (!file.atEnd()) {
-        const QStringList fields =
-            QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
-        if (fields.size() < 4 || fields[1] != QLatin1String("rx")) {
-            continue;
-        }
-        const ByteString bytes = BytesFromHex(fields.mid(3).join(QString()));
-        out.all += bytes;
-        if (fields[2] == QLatin1String("57600")) {
-            out.at57600 += bytes;
-        } else if (fields[2] == QLatin1String("115200")) {
-            out.at115200 += bytes;
-        }
-    }
-    return out;
+bool EndsWithQuit(const QString& trace) {
+    const std::vector<e2e::SentFrame> frames = SentFrames(trace);
+    return !frames.empty() && frames.back().bytes == Hex("0E 01 0F 04");
 }
 
 // A whole session against the project's virtual phone, over the real serial control.
@@ -58,7 +45,7 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     ASSERT_TRUE(dir.isValid());
     const QString trace = dir.filePath(QStringLiteral("trace.txt"));
     // The phone holds a block of our own: contrast 27, attribute 3, 44 bytes after it.
-    ByteString stored(1, static_cast<char>(27));
+    QByteArray stored(1, static_cast<char>(27));
     for (int i = 1; i < 45; ++i) {
         stored.append(static_cast<char>(0x90 + i));
     }
@@ -66,7 +53,7 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     {
         QFile file(store);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("block 5007 attr 03 data " + HexBytes(stored).toLatin1() + "\n");
+        file.write("block 5007 attr 03 data " + HexText(stored).toLatin1() + "\n");
     }
     QProcess phone;
     phone.start(program, {QStringLiteral("--trace"), trace, QStringLiteral("--store"), store,
@@ -88,6 +75,7 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     view.SelectPort(static_cast<int>(view.ports.size()) - 1);
 
     session.StartButton_Click();
+    ASSERT_TRUE(RunUntil([&] { return !session.Busy(); }));
     ASSERT_EQ(view.StatusText(), QStringLiteral("Service mode ready."))
         << view.statusHistory.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(session.CurrentBlock(), (BlockRecord{5007, stored, 0x03}));
@@ -97,22 +85,39 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     EXPECT_TRUE(view.messages.isEmpty());
 
     session.StartButton_Click();
+    ASSERT_TRUE(RunUntil([&] { return !session.Busy(); }));
     EXPECT_FALSE(com.PortOpen());
     EXPECT_EQ(view.StatusText(), QStringLiteral("Stopped."));
     // The quit request went out just before the port was closed, and still reaches the
     // phone, as the last bytes of the session. (The pseudo-terminal takes its former speed
     // back when the port closes, so the phone may see these bytes at the old speed.)
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return ReadTrace(trace).all.endsWith(QuitQuery()); }, kPhoneReadMs));
+    EXPECT_TRUE(RunUntil([&] { return EndsWithQuit(trace); }, kPhoneReadMs));
     phone.terminate();
     ASSERT_TRUE(phone.waitForFinished(5000));
 
-    const Received rx = ReadTrace(trace);
-    EXPECT_TRUE(rx.at57600.contains(InfoQuery()));
-    EXPECT_TRUE(rx.at57600.contains(SpeedQuery()));
-    EXPECT_FALSE(rx.at57600.contains(BlockInfoQuery(5007)));
-    EXPECT_TRUE(rx.at115200.startsWith(BlockInfoQuery(5007)));
-    EXPECT_TRUE(rx.at115200.contains(SetContrastQuery(contrast)));
+    // The requests as the phone took them: info and speed at the boot speed, the rest at
+    // 115200 (the quit may show at either: the pseudo-terminal takes its former speed back
+    // when the port closes).
+    const std::vector<e2e::SentFrame> frames = SentFrames(trace);
+    const struct {
+        const char* bytes;
+        int baud;
+    } expected[] = {
+        {"02 01 03 14", 57600},
+        {"01 0A 0B C0 31 31 35 32 30 30 0D D2 2B", 57600},
+        {"14 04 10 15 8F 13 89", 115200},
+        {"14 08 1C 14 8F 13 00 00 1E 00 96", 115200},
+        {"14 08 1C 14 8F 13 1E 00 0F 00 99", 115200},
+        {"05 02 07 10 1B", 115200},
+        {"0E 01 0F 04", 0},
+    };
+    ASSERT_EQ(frames.size(), std::size(expected));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].bytes, Hex(expected[i].bytes)) << i;
+        if (expected[i].baud != 0) {
+            EXPECT_EQ(frames[i].baud, expected[i].baud) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ void ManualTimer::Enabled(bool enabled) {
     Started();
 }
 
+void ManualTimer::SetAutoFire(bool on) {
+    m_autoFire = on;
+    Started();
+}
+
 void ManualTimer::Fire() {
     if (!Running()) {
         return;

@@ -24,8 +24,10 @@ public:
     void Fire();
 
     // With auto fire, every start of the timer queues one firing behind the events
-    // already queued (a silent phone, as far as the wait can tell).
-    void SetAutoFire(bool on) { m_autoFire = on; }
+    // already queued (a silent phone, as far as the wait can tell). Turning it off drops
+    // a firing still queued; turning it on while the timer runs queues one.
+    void SetAutoFire(bool on);
+    bool AutoFire() const { return m_autoFire; }
 
     // Milliseconds of time that the firings stood for, and how many there were.
     qint64 ElapsedMs() const { return m_elapsedMs; }

@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "session/session_phone.h"
+#include "support/scripted_phone.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -178,22 +178,24 @@ TEST_F(ControlEvents, CtrlQWhileIdleEndsTheProgramAsTheCloseBoxDoes) {
 class ReadyWindow : public ControlEvents {
 protected:
     void ReachReady() {
-        phone.block = Hex("20 11 22 33 44 55 66 77 88 99");  // contrast 32
+        phone.ContrastBlock().data = Hex("20 11 22 33 44 55 66 77 88 99");  // contrast 32
         ShowActive();
         QTest::mouseClick(Find<QPushButton>("StartButton"), Qt::LeftButton);
         ASSERT_TRUE(RunUntil([this] { return form->StartCaption() == QStringLiteral("Exit"); }));
         ASSERT_EQ(form->StatusText(), QStringLiteral("Service mode ready."));
         com.ClearLog();
+        phone.ClearLog();
     }
 
-    SessionPhone phone{com, timer};
+    ScriptedPhone phone{com, timer};
 };
 
 TEST_F(ReadyWindow, CtrlQSendsTheQuitRequestThenEnds) {
     ReachReady();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
     ASSERT_TRUE(RunUntil([this] { return endProgramCalls > 0; }));
-    EXPECT_EQ(Trace(com), QStringList({QStringLiteral("quit"), QStringLiteral("close")}));
+    EXPECT_EQ(phone.Names(), QStringList{QStringLiteral("quit")});
+    EXPECT_EQ(com.Log().value(com.Log().size() - 1), QStringLiteral("close"));
     EXPECT_FALSE(com.PortOpen());
     EXPECT_EQ(endProgramCalls, 1);
     EXPECT_FALSE(form->isVisible());
@@ -203,7 +205,7 @@ TEST_F(ReadyWindow, CtrlQIsRefusedWhileAReplyIsAwaited) {
     ReachReady();
     bool visibleAfterRefusal = false;
     bool pressed = false;
-    phone.answer = [&](const ByteString&, int) -> std::optional<ByteString> {
+    phone.onHeard = [&](const Heard&) {
         if (!pressed) {
             pressed = true;
             // The user presses Ctrl+Q while the live command awaits its answer.
@@ -212,14 +214,13 @@ TEST_F(ReadyWindow, CtrlQIsRefusedWhileAReplyIsAwaited) {
                 visibleAfterRefusal = form->isVisible();
             });
         }
-        return std::nullopt;  // the phone's own answer, after the press
     };
     form->SetContrastText(QStringLiteral("7"));
     ASSERT_TRUE(RunUntil([&] { return pressed && !com.Log().isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(visibleAfterRefusal);
     EXPECT_EQ(endProgramCalls, 0);
-    EXPECT_FALSE(Trace(com).contains(QStringLiteral("quit")));
+    EXPECT_FALSE(phone.quitSeen);
 }
 
 // The close box and Ctrl+Q alike, while the live command awaits its answer.
@@ -228,7 +229,7 @@ TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
     bool closed = true;
     bool visibleAfterRefusal = false;
     bool asked = false;
-    phone.answer = [&](const ByteString&, int) -> std::optional<ByteString> {
+    phone.onHeard = [&](const Heard&) {
         if (!asked) {
             asked = true;
             QTimer::singleShot(0, [&] {
@@ -236,10 +237,9 @@ TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
                 visibleAfterRefusal = form->isVisible();
             });
         }
-        return std::nullopt;
     };
     form->SetContrastText(QStringLiteral("7"));
-    ASSERT_TRUE(RunUntil([&] { return asked && phone.contrastValues.contains(7); }));
+    ASSERT_TRUE(RunUntil([&] { return asked && phone.LiveValues().contains(7); }));
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(closed);
     EXPECT_TRUE(visibleAfterRefusal);
