@@ -7,8 +7,7 @@
 namespace velmora::test {
 namespace {
 
-// The operation codes of block 5007's read, as the phone echoes them.
-constexpr std::uint8_t kInfoOp = 0x15;
+// The operation code of block 5007's data read, as the phone echoes it.
 constexpr std::uint8_t kDataOp = 0x14;
 
 // ReadBlock and ReadContrast on an open line to a phone in service mode.
