@@ -20,32 +20,31 @@ Message BlockErrorMessage(int errorNumber, const QString& query, const QString& 
     return m;
 }
 
-Message ErrorMessage(const QString& text, const QString& title) {
+namespace {
+
+// A box with only an OK button.
+Message OkMessage(const QString& text, const QString& title, MessageIcon icon) {
     Message m;
     m.text = text;
     m.title = title;
-    m.icon = MessageIcon::Critical;
+    m.icon = icon;
     m.buttons = MessageButtons::Ok;
     m.defaultButton = Answer::Ok;
     return m;
+}
+
+}  // namespace
+
+Message ErrorMessage(const QString& text, const QString& title) {
+    return OkMessage(text, title, MessageIcon::Critical);
 }
 
 Message WarningMessage(const QString& text) {
-    Message m;
-    m.text = text;
-    m.title = QString::fromLatin1(kProgramTitle);
-    m.icon = MessageIcon::Warning;
-    return m;
+    return OkMessage(text, QString::fromLatin1(kProgramTitle), MessageIcon::Warning);
 }
 
 Message FatalMessage(const QString& text) {
-    Message m;
-    m.text = text;
-    m.title = QString::fromLatin1(kProgramTitle);
-    m.icon = MessageIcon::None;
-    m.buttons = MessageButtons::Ok;
-    m.defaultButton = Answer::Ok;
-    return m;
+    return OkMessage(text, QString::fromLatin1(kProgramTitle), MessageIcon::None);
 }
 
 }  // namespace velmora
