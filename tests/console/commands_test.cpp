@@ -459,6 +459,20 @@ TEST_F(Commands, APortTheUserMayNotOpenEndsWith77) {
     EXPECT_TRUE(SettledTrace().toPhone.empty());
 }
 
+TEST_F(Commands, APortHeldByAnotherProgramEndsWith74) {
+    StartPhone({QStringLiteral("--silent"), QStringLiteral("boot")});
+    Velmora holder;
+    ASSERT_TRUE(holder.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
+    ASSERT_TRUE(m_phone.WaitForTrace(
+        [](const e2e::LineTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
+        kTraceDeadlineMs));
+    const Ended run = Run({QStringLiteral("read")});
+    EXPECT_EQ(run.exitCode, 74) << Show(run);
+    EXPECT_TRUE(run.err.contains(QLatin1String("in use by another program"))) << Show(run);
+    ASSERT_EQ(::kill(static_cast<pid_t>(holder.Pid()), SIGINT), 0);
+    EXPECT_EQ(holder.Finish(kRunDeadlineMs).exitCode, 130);
+}
+
 // SIGINT or SIGTERM while the program probes for the boot ROM.
 class InterruptedProbe : public Commands, public ::testing::WithParamInterface<int> {};
 
