@@ -213,11 +213,23 @@ QString CheckSaveTarget(const QString& path) {
     return {};
 }
 
+namespace {
+
+QString Refusal(const QString& path, const QString& what) {
+    return QStringLiteral("The file %1 does not fit this phone: %2. Nothing was written.")
+        .arg(path, what);
+}
+
+}  // namespace
+
+QString MissingOnPhone(const QString& path, const SavedBlock& saved) {
+    return Refusal(
+        path,
+        QStringLiteral("it holds block %1, which the phone does not have").arg(saved.block.Number));
+}
+
 QString CheckAgainstPhone(const QString& path, const SavedBlock& saved, const BlockRecord& phone) {
-    const auto refuse = [&](const QString& what) {
-        return QStringLiteral("The file %1 does not fit this phone: %2. Nothing was written.")
-            .arg(path, what);
-    };
+    const auto refuse = [&](const QString& what) { return Refusal(path, what); };
     if (saved.block.Number != phone.Number) {
         return refuse(QStringLiteral("it holds block %1, the phone's block is %2")
                           .arg(saved.block.Number)

@@ -58,4 +58,7 @@ QString CheckSaveTarget(const QString& path);
 // number, same size, same attribute. Empty when it may, else why not (nothing is written).
 QString CheckAgainstPhone(const QString& path, const SavedBlock& saved, const BlockRecord& phone);
 
+// Why a saved block is refused when the phone holds no block of its number.
+QString MissingOnPhone(const QString& path, const SavedBlock& saved);
+
 }  // namespace velmora

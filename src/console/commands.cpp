@@ -106,12 +106,19 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
         Leave(link, ui, !ui.Ended());
         co_return run.Fail(problem, *code);
     }
+    if (restoring && read.missing) {
+        Leave(link, ui, true);
+        co_return run.Fail(MissingOnPhone(line.restoreFile, run.ToRestore()), kExitBadFile);
+    }
     if (!read.whole || read.outcome != kOutcomeDone) {
         Leave(link, ui, true);
-        co_return run.Fail(QStringLiteral("Error reading block №%1: the phone did not hand "
-                                          "it out whole, or it holds no contrast of 0 to 63.")
-                               .arg(read.block.Number),
-                           kExitProtocol);
+        const QString why = restoring ? QStringLiteral("the phone did not hand it out whole")
+                                      : QStringLiteral(
+                                            "the phone did not hand it out whole, or it holds no "
+                                            "contrast of 0 to 63");
+        co_return run.Fail(
+            QStringLiteral("Error reading block №%1: %2.").arg(read.block.Number).arg(why),
+            kExitProtocol);
     }
     ui.Progress(QStringLiteral("block %1 read: %2 bytes, contrast %3")
                     .arg(read.block.Number)
@@ -145,7 +152,9 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     }
 
     ui.SetStage(RunStage::Writing);
-    const CheckedWrite write = co_await WriteAndCheck(link, ui, toWrite, &run.StopPressed());
+    // From the commit on, the phone may hold the block: a Ctrl-C then waits for the check.
+    const CheckedWrite write = co_await WriteAndCheck(link, ui, toWrite, &run.StopPressed(),
+                                                      [&ui] { ui.SetStage(RunStage::Committed); });
     if (write.write.halted) {
         Leave(link, ui, true);
         co_return run.Fail(InterruptNote(RunStage::Writing), kExitInterrupted);

@@ -30,6 +30,9 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
         case Verdict::Aborted:
             out.outcome = kOutcomeAbort;
             co_return out;
+        case Verdict::EndOfRead:
+            out.missing = true;
+            co_return out;
         default:
             co_return out;
     }

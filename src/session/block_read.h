@@ -13,6 +13,8 @@ struct ReadResult {
     BlockRecord block;                    // number, attribute and data as read
     std::int16_t outcome = kOutcomeDone;  // kOutcomeAbort when the user chose Abort
     bool whole = false;                   // data holds the whole block, as long as announced
+    bool missing = false;  // the phone answered the block info with its end-of-read code:
+                           // it holds no block of that number
 };
 
 // Reads parameter block number: its size and attribute byte, then its contents in chunks.

@@ -22,7 +22,7 @@ QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord bloc
 }
 
 QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord block,
-                                         const bool* halt) {
+                                         const bool* halt, std::function<void()> committing) {
     const std::int16_t number = block.Number;
     const auto size = static_cast<int>(block.Data.size());
     ExchangeOptions options;
@@ -78,6 +78,21 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
     // The commit. A user who gave up on a chunk is not asked again about it.
     ExchangeOptions commitOptions = options;
     commitOptions.mayAsk = !lastAnswer || *lastAnswer == Answer::Retry;
+    // Asked before each send of the commit: a halt counts before the first send only.
+    bool commitSent = false;
+    commitOptions.halted = [halt, &commitSent, &committing] {
+        if (commitSent) {
+            return false;
+        }
+        if (halt != nullptr && *halt) {
+            return true;
+        }
+        commitSent = true;
+        if (committing) {
+            committing();
+        }
+        return false;
+    };
     const Exchanged commit =
         co_await CheckedExchange(link, ui, kWBlockOKRequest, WBlockOKQuery(number),
                                  Echoes(OpCode(kWriteOkOp, number)), number, commitOptions);

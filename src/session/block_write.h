@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "link/link.h"
 #include "session/block.h"
@@ -23,10 +24,14 @@ struct WriteResult {
 // stops the write at once, with no box and no further request, as kOutcomeAbort.
 QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord block);
 
-// The same write, telling how it ended. halt, when given, is asked before every send: once
-// it holds, nothing more of the write goes out, the commit least of all.
+// The same write, telling how it ended. halt, when given, is asked before every send until
+// the commit has gone out: once it holds, nothing more of the write goes out, the commit
+// least of all. A commit that has gone out once may have stored the block, so from then on
+// the commit is seen through, sent again as its tries and the user's answers say, whatever
+// halt holds. committing, when given, is called just before the commit first goes out.
 QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord block,
-                                         const bool* halt = nullptr);
+                                         const bool* halt = nullptr,
+                                         std::function<void()> committing = {});
 
 // Writes a copy of block whose first byte is value. Only a block that holds data can carry
 // the value: with an empty block, or a value that is not one byte, nothing is written and

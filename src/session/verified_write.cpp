@@ -3,9 +3,9 @@
 namespace velmora {
 
 QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord block,
-                                        const bool* halt) {
+                                        const bool* halt, std::function<void()> committing) {
     CheckedWrite out;
-    out.write = co_await WriteBlockSteps(link, ui, block, halt);
+    out.write = co_await WriteBlockSteps(link, ui, block, halt, std::move(committing));
     if (!out.write.committed || out.write.outcome != kOutcomeDone || link.Cut()) {
         co_return out;
     }

@@ -19,10 +19,11 @@ struct CheckedWrite {
     bool Verified() const { return readWhole && !firstDifference; }
 };
 
-// Writes block (see WriteBlockSteps), then, once the phone has acknowledged the commit and
-// the write completed, reads the block back and compares it.
+// Writes block (see WriteBlockSteps for halt and committing), then, once the phone has
+// acknowledged the commit and the write completed, reads the block back and compares it.
 QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord block,
-                                        const bool* halt = nullptr);
+                                        const bool* halt = nullptr,
+                                        std::function<void()> committing = {});
 
 // The first position where two blocks differ, a shorter one differing where it ends.
 std::optional<qsizetype> FirstDifference(const ByteString& written, const ByteString& read);

@@ -1,0 +1,200 @@
+#include "program_runs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::cli {
+
+namespace {
+
+// The phone prints its device at once; a phone that has not done so by then is not coming.
+constexpr int kPhoneStartMs = 5000;
+constexpr int kStartMs = 5000;
+constexpr int kKillWaitMs = 2000;
+
+// The byte the test puts on the line to see that the phone has taken in all before it:
+// no probe, and no frame either, so that the phone's boot ROM ignores it.
+constexpr char kSettleByte = 0x00;
+
+// The run as the unprivileged user: setpriv changes the ids, then runs the program.
+constexpr char kSetpriv[] = "setpriv";
+const QStringList kAsNobody = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups")};
+
+// Runs in the child between fork and exec: nothing the test started outlives it.
+void EndWithParent() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1) {
+        ::_exit(1);
+    }
+}
+
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    return environment;
+}
+
+}  // namespace
+
+QString BinDir() {
+    return QStringLiteral(VELMORA_CLI_BIN_DIR);
+}
+
+bool EventWait::Run(int deadlineMs) {
+    if (m_done()) {
+        return true;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &m_loop, [this] { m_loop.exit(1); });
+    deadline.start(deadlineMs);
+    return m_loop.exec() == 0;
+}
+
+void EventWait::Check() {
+    if (m_loop.isRunning() && m_done()) {
+        m_loop.exit(0);
+    }
+}
+
+Phone::Phone(const QString& folder)
+    : m_trace(QDir(folder).filePath(QStringLiteral("phone-trace.txt"))),
+      m_store(QDir(folder).filePath(QStringLiteral("phone-store.txt"))),
+      m_stderr(QDir(folder).filePath(QStringLiteral("phone-stderr.txt"))) {}
+
+bool Phone::Start(const QStringList& options) {
+    const QStringList arguments = QStringList{QStringLiteral("--quiet"), QStringLiteral("--trace"),
+                                              m_trace, QStringLiteral("--store"), m_store} +
+                                  options;
+    if (!m_process.Start(QDir(BinDir()).filePath(QStringLiteral("velmora-phone")), arguments,
+                         QProcessEnvironment::systemEnvironment(), m_stderr)) {
+        m_error = m_process.Error();
+        return false;
+    }
+    const std::optional<QString> device = m_process.ReadLine(kPhoneStartMs);
+    if (!device || device->isEmpty()) {
+        m_error = QStringLiteral("the phone printed no device (options %1); see %2")
+                      .arg(options.join(QLatin1Char(' ')), m_stderr);
+        return false;
+    }
+    m_device = *device;
+    return true;
+}
+
+e2e::LineTrace Phone::Trace() const {
+    QString error;
+    const std::optional<e2e::LineTrace> trace = e2e::ReadLineTrace(m_trace, &error);
+    EXPECT_TRUE(trace.has_value()) << error.toStdString();
+    return trace.value_or(e2e::LineTrace{});
+}
+
+bool Phone::WaitForTrace(const std::function<bool(const e2e::LineTrace&)>& seen, int deadlineMs) {
+    // The phone writes each event with one write as it happens.
+    QFileSystemWatcher watcher({m_trace});
+    return EventWait([&] { return seen(Trace()); })
+        .On(&watcher, &QFileSystemWatcher::fileChanged)
+        .Run(deadlineMs);
+}
+
+std::optional<e2e::LineTrace> Phone::Settled(int deadlineMs) {
+    const int fd = ::open(m_device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot open " << m_device.toStdString() << ": " << std::strerror(errno);
+        return std::nullopt;
+    }
+    const bool written = ::write(fd, &kSettleByte, 1) == 1;
+    ::close(fd);
+    EXPECT_TRUE(written) << "cannot write to " << m_device.toStdString();
+    e2e::LineTrace trace;
+    const bool seen =
+        written && WaitForTrace(
+                       [&trace](const e2e::LineTrace& t) {
+                           trace = t;
+                           return !t.toPhone.empty() && t.toPhone.back().value == kSettleByte;
+                       },
+                       deadlineMs);
+    if (!seen) {
+        ADD_FAILURE() << "the phone did not take in the byte the test sent";
+        return std::nullopt;
+    }
+    trace.toPhone.pop_back();
+    return trace;
+}
+
+std::optional<e2e::PhoneBlock> Phone::StopAndReadStore() {
+    m_process.Stop();
+    QString error;
+    std::optional<e2e::PhoneBlock> block = e2e::ReadPhoneStore(m_store, 5007, &error);
+    EXPECT_TRUE(block.has_value()) << error.toStdString();
+    return block;
+}
+
+Velmora::Velmora() {
+    m_process.setProcessEnvironment(WithoutDisplay());
+    m_process.setChildProcessModifier(EndWithParent);
+}
+
+Velmora::~Velmora() {
+    if (Running()) {
+        m_process.kill();
+        m_process.waitForFinished(kKillWaitMs);
+    }
+}
+
+bool Velmora::Start(const QStringList& arguments, bool unprivileged) {
+    const QString program = QDir(BinDir()).filePath(QStringLiteral("velmora"));
+    if (unprivileged) {
+        m_process.start(QString::fromLatin1(kSetpriv),
+                        kAsNobody + QStringList{program} + arguments);
+    } else {
+        m_process.start(program, arguments);
+    }
+    return m_process.waitForStarted(kStartMs);
+}
+
+Ended Velmora::Finish(int deadlineMs) {
+    Ended ended;
+    ended.finished = EventWait([this] { return !Running(); })
+                         .On(&m_process, &QProcess::finished)
+                         .Run(deadlineMs);
+    if (!ended.finished) {
+        m_process.kill();
+        m_process.waitForFinished(kKillWaitMs);
+    }
+    ended.exitCode = ended.finished && m_process.exitStatus() == QProcess::NormalExit
+                         ? m_process.exitCode()
+                         : -1;
+    ended.out = QString::fromLocal8Bit(m_process.readAllStandardOutput());
+    ended.err = QString::fromLocal8Bit(m_process.readAllStandardError());
+    return ended;
+}
+
+Ended RunVelmora(const QStringList& arguments, int deadlineMs) {
+    Velmora velmora;
+    if (!velmora.Start(arguments)) {
+        ADD_FAILURE() << "velmora did not start: " << velmora.Process().errorString().toStdString();
+        return {};
+    }
+    return velmora.Finish(deadlineMs);
+}
+
+std::string Show(const Ended& run) {
+    return QStringLiteral("exit %1%2\nstdout: %3\nstderr: %4")
+        .arg(run.exitCode)
+        .arg(run.finished ? QString() : QStringLiteral(" (did not end in time)"))
+        .arg(run.out, run.err)
+        .toStdString();
+}
+
+}  // namespace velmora::cli

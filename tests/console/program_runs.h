@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "child_process.h"
+#include "line_trace.h"
+#include "phone_store.h"
+
+namespace velmora::cli {
+
+// The folder that holds the program and the virtual phone.
+QString BinDir();
+
+// Handles events until done() holds, looking again each time one of the signals given with
+// On() fires; false when the deadline passes first. Nothing is looked at in between, so the
+// test sleeps while the processes it watches work.
+class EventWait {
+public:
+    explicit EventWait(std::function<bool()> done) : m_done(std::move(done)) {}
+
+    template <typename Sender, typename Signal>
+    EventWait& On(const Sender* sender, Signal signal) {
+        QObject::connect(sender, signal, &m_loop, [this] { Check(); });
+        return *this;
+    }
+
+    bool Run(int deadlineMs);
+
+private:
+    void Check();
+
+    std::function<bool()> m_done;
+    QEventLoop m_loop;
+};
+
+// The virtual phone as a child process on its pseudo-terminal, with its trace and its store
+// in a folder of the test.
+class Phone {
+public:
+    explicit Phone(const QString& folder);
+
+    // Starts the phone with these options (besides its trace, store and --quiet) and reads
+    // the device it prints. False with the reason in Error().
+    bool Start(const QStringList& options);
+    QString Device() const { return m_device; }
+    QString Error() const { return m_error; }
+    qint64 Pid() const { return m_process.Pid(); }
+    QString StorePath() const { return m_store; }
+
+    // The trace as it stands; a trace that cannot be read fails the test.
+    e2e::LineTrace Trace() const;
+
+    // The trace once the phone has taken in everything sent to it so far: a byte the test
+    // puts on the line last comes back in the trace after all of them (and is left out of
+    // what this gives). Nothing, failing the test, when it does not come by the deadline.
+    // Only while no program holds the port.
+    std::optional<e2e::LineTrace> Settled(int deadlineMs);
+
+    // Waits until the trace shows what seen() looks for; false when the deadline passes.
+    bool WaitForTrace(const std::function<bool(const e2e::LineTrace&)>& seen, int deadlineMs);
+
+    // Ends the phone as SIGTERM does (it saves its store) and gives block 5007 as stored.
+    std::optional<e2e::PhoneBlock> StopAndReadStore();
+
+    bool WaitForExit(int timeoutMs) { return m_process.WaitForExit(timeoutMs); }
+
+private:
+    QString m_trace;
+    QString m_store;
+    QString m_stderr;
+    QString m_device;
+    QString m_error;
+    e2e::ChildProcess m_process{QStringLiteral("velmora-phone")};
+};
+
+// How a run of the program ended.
+struct Ended {
+    bool finished = false;  // ended by itself before the deadline
+    int exitCode = -1;      // -1 after a crash or a signal
+    QString out;
+    QString err;
+};
+
+// The program run as a child process, the way a bench's shell runs it: no display at all
+// (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset), stdout and stderr apart.
+class Velmora {
+public:
+    Velmora();
+    ~Velmora();
+
+    // unprivileged: as the user nobody, by setpriv (which needs root).
+    bool Start(const QStringList& arguments, bool unprivileged = false);
+    qint64 Pid() const { return m_process.processId(); }
+    bool Running() const { return m_process.state() != QProcess::NotRunning; }
+    QProcess& Process() { return m_process; }
+
+    // Waits for the end; a program still running at the deadline is killed.
+    Ended Finish(int deadlineMs);
+
+private:
+    QProcess m_process;
+};
+
+// Starts the program and waits for its end.
+Ended RunVelmora(const QStringList& arguments, int deadlineMs);
+
+// "stderr: ..." for a failure message.
+std::string Show(const Ended& run);
+
+}  // namespace velmora::cli
