@@ -390,7 +390,7 @@ Berechtigung für den Port, 130 unterbrochen.
     </message>
     <message>
         <source>The phone must be off at Init. Check cable and port.</source>
-        <translation>Telefon bei Start aus? Kabel und Port prüfen.</translation>
+        <translation>Telefon vor „Start“ ausschalten. Kabel und Port prüfen.</translation>
     </message>
     <message>
         <source>Contrast %1 stored in the phone.</source>

@@ -386,19 +386,19 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
     </message>
     <message>
         <source>The phone must be off at Init. Check cable and port.</source>
-        <translation>Перед «Старт» телефон выключен? Проверьте кабель и порт.</translation>
+        <translation>Выключите телефон до «Старт». Проверьте кабель, порт.</translation>
     </message>
     <message>
         <source>Contrast %1 stored in the phone.</source>
-        <translation>Контрастность %1 записана в телефон.</translation>
+        <translation>Записано в телефон: %1.</translation>
     </message>
     <message>
         <source>Contrast %1 stored and checked.</source>
-        <translation>Контрастность %1 записана и проверена.</translation>
+        <translation>Записано и проверено: %1.</translation>
     </message>
     <message>
         <source>Not taken: 0 to 63. The phone shows %1.</source>
-        <translation>Не принято: от 0 до 63. На телефоне %1.</translation>
+        <translation>Не принято: 0–63. На телефоне %1.</translation>
     </message>
     <message>
         <source>No hardware on %1, and no USB cable found.</source>
@@ -514,7 +514,7 @@ You can retry reading, skip this block or abort whole reading process.</source>
     </message>
     <message>
         <source>Scanning...</source>
-        <translation>Поиск телефона...</translation>
+        <translation>Поиск...</translation>
     </message>
     <message>
         <source>Sending service boot...</source>
