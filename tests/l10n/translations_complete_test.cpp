@@ -12,6 +12,13 @@
 
 #include "ts_file.h"
 
+// The test's parameter, a file's path, as the path.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
+QT_END_NAMESPACE
+
 namespace velmora::test {
 namespace {
 
