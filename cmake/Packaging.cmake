@@ -134,5 +134,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds its window-system plugin at run time, so shlibdeps cannot see it; without one the
 # window cannot open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# The program's own translations are built into it; Qt's words for the standard buttons of
+# its boxes (OK, Abort, Retry, Ignore) come from the system's Qt translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -3,6 +3,7 @@
 #include "console/exit_codes.h"
 #include "console/shell.h"
 #include "console/window_trace.h"
+#include "l10n/languages.h"
 #include "link/com.h"
 #include "link/link.h"
 #include "link/precise_timer.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     NameTheProgram();
+    velmora::InstallTranslations();
     // A close that the session refuses must not end the program; the window ends it itself
     // once its close has gone through.
     QApplication::setQuitOnLastWindowClosed(false);

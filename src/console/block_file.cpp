@@ -1,5 +1,6 @@
 #include "console/block_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -21,8 +22,11 @@ constexpr int kMaxBlockSize = std::numeric_limits<std::int16_t>::max();
 // A saved block file is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
-const QString kSaveAgain =
-    QStringLiteral(" Save the block again with velmora read --port DEVICE --save FILE.");
+// Read in the user's language when a message is made, not as the program starts.
+QString SaveAgain() {
+    return QCoreApplication::translate(
+        "BlockFile", " Save the block again with velmora read --port DEVICE --save FILE.");
+}
 
 // Pairs of hexadecimal digits, blanks between them allowed.
 std::optional<ByteString> HexField(const QString& text) {
@@ -81,21 +85,24 @@ BlockFileRead ParseBlockFile(const QByteArray& text) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
     if (doc.isNull() || !doc.isObject()) {
-        r.error = doc.isNull() ? QStringLiteral("it is not JSON (%1 at byte %2).")
-                                     .arg(parseError.errorString())
-                                     .arg(parseError.offset)
-                               : QStringLiteral("it holds no JSON object.");
+        r.error = doc.isNull()
+                      ? QCoreApplication::translate("BlockFile", "it is not JSON (%1 at byte %2).")
+                            .arg(parseError.errorString())
+                            .arg(parseError.offset)
+                      : QCoreApplication::translate("BlockFile", "it holds no JSON object.");
         return r;
     }
     const QJsonObject o = doc.object();
     if (o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat)) {
-        r.error = QStringLiteral("it is not a saved block (its %1 is not \"%2\").")
+        r.error = QCoreApplication::translate("BlockFile",
+                                              "it is not a saved block (its %1 is not \"%2\").")
                       .arg(Member("format"), QLatin1String(kFormat));
         return r;
     }
     const std::optional<int> version = WholeField(o.value(QStringLiteral("version")), 1, kVersion);
     if (!version) {
-        r.error = QStringLiteral("its %1 is not %2; this program reads version %2.")
+        r.error = QCoreApplication::translate("BlockFile",
+                                              "its %1 is not %2; this program reads version %2.")
                       .arg(Member("version"))
                       .arg(kVersion);
         return r;
@@ -104,17 +111,19 @@ BlockFileRead ParseBlockFile(const QByteArray& text) {
         WholeField(o.value(QStringLiteral("block")), std::numeric_limits<std::int16_t>::min(),
                    std::numeric_limits<std::int16_t>::max());
     if (!number) {
-        r.error = QStringLiteral("its %1 is not a block number.").arg(Member("block"));
+        r.error = QCoreApplication::translate("BlockFile", "its %1 is not a block number.")
+                      .arg(Member("block"));
         return r;
     }
     const std::optional<ByteString> attr = HexField(o.value(QStringLiteral("attr")).toString());
     if (!attr || attr->size() != 1) {
-        r.error = QStringLiteral("its %1 is not one byte in hexadecimal.").arg(Member("attr"));
+        r.error = QCoreApplication::translate("BlockFile", "its %1 is not one byte in hexadecimal.")
+                      .arg(Member("attr"));
         return r;
     }
     const std::optional<int> size = WholeField(o.value(QStringLiteral("size")), 0, kMaxBlockSize);
     if (!size) {
-        r.error = QStringLiteral("its %1 is not a block size (0 to %2).")
+        r.error = QCoreApplication::translate("BlockFile", "its %1 is not a block size (0 to %2).")
                       .arg(Member("size"))
                       .arg(kMaxBlockSize);
         return r;
@@ -122,29 +131,33 @@ BlockFileRead ParseBlockFile(const QByteArray& text) {
     const QJsonValue dataValue = o.value(QStringLiteral("data"));
     const std::optional<ByteString> data = HexField(dataValue.toString());
     if (!dataValue.isString() || !data) {
-        r.error = QStringLiteral("its %1 is not bytes in hexadecimal.").arg(Member("data"));
+        r.error = QCoreApplication::translate("BlockFile", "its %1 is not bytes in hexadecimal.")
+                      .arg(Member("data"));
         return r;
     }
     if (data->size() != *size) {
-        r.error = QStringLiteral(
-                      "its %1 holds %2 bytes but its %3 says %4: the file was "
-                      "changed or cut short.")
-                      .arg(Member("data"))
-                      .arg(data->size())
-                      .arg(Member("size"))
-                      .arg(*size);
+        r.error =
+            QCoreApplication::translate("BlockFile",
+                                        "its %1 holds %2 bytes but its %3 says %4: the file was "
+                                        "changed or cut short.")
+                .arg(Member("data"))
+                .arg(data->size())
+                .arg(Member("size"))
+                .arg(*size);
         return r;
     }
     const QJsonValue infoValue = o.value(QStringLiteral("info"));
     const std::optional<ByteString> info = HexField(infoValue.toString());
     if (!infoValue.isString() || !info) {
-        r.error = QStringLiteral("its %1 is not bytes in hexadecimal.").arg(Member("info"));
+        r.error = QCoreApplication::translate("BlockFile", "its %1 is not bytes in hexadecimal.")
+                      .arg(Member("info"));
         return r;
     }
     const QDateTime savedAt =
         QDateTime::fromString(o.value(QStringLiteral("saved")).toString(), Qt::ISODateWithMs);
     if (!savedAt.isValid()) {
-        r.error = QStringLiteral("its %1 is not a time.").arg(Member("saved"));
+        r.error =
+            QCoreApplication::translate("BlockFile", "its %1 is not a time.").arg(Member("saved"));
         return r;
     }
     r.saved.block.Number = static_cast<std::int16_t>(*number);
@@ -159,14 +172,16 @@ BlockFileRead ParseBlockFile(const QByteArray& text) {
 QString SaveBlockFile(const QString& path, const SavedBlock& saved) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "BlockFile",
                    "The block cannot be saved to %1: %2. Give a path in a folder "
                    "you can write to.")
             .arg(path, file.errorString());
     }
     file.write(BlockFileText(saved));
     if (!file.commit()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "BlockFile",
                    "The block cannot be saved to %1: %2. Check the free space and "
                    "the folder, then run the command again.")
             .arg(path, file.errorString());
@@ -178,18 +193,21 @@ BlockFileRead LoadBlockFile(const QString& path) {
     BlockFileRead r;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        r.error =
-            QStringLiteral("The saved block %1 cannot be read: %2.").arg(path, file.errorString());
+        r.error = QCoreApplication::translate("BlockFile", "The saved block %1 cannot be read: %2.")
+                      .arg(path, file.errorString());
         return r;
     }
     if (file.size() > kMaxFileBytes) {
-        r.error =
-            QStringLiteral("The file %1 is not a saved block: it is far too large.").arg(path);
+        r.error = QCoreApplication::translate(
+                      "BlockFile", "The file %1 is not a saved block: it is far too large.")
+                      .arg(path);
         return r;
     }
     r = ParseBlockFile(file.readAll());
     if (!r.error.isEmpty()) {
-        r.error = QStringLiteral("The file %1 cannot be used: %2").arg(path, r.error) + kSaveAgain;
+        r.error = QCoreApplication::translate("BlockFile", "The file %1 cannot be used: %2")
+                      .arg(path, r.error) +
+                  SaveAgain();
     }
     return r;
 }
@@ -197,15 +215,19 @@ BlockFileRead LoadBlockFile(const QString& path) {
 QString CheckSaveTarget(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
-        return QStringLiteral("--save names the folder %1; give a file name.").arg(path);
+        return QCoreApplication::translate("BlockFile",
+                                           "--save names the folder %1; give a file name.")
+            .arg(path);
     }
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir()) {
-        return QStringLiteral("The block cannot be saved to %1: the folder %2 does not exist.")
+        return QCoreApplication::translate(
+                   "BlockFile", "The block cannot be saved to %1: the folder %2 does not exist.")
             .arg(path, folder.filePath());
     }
     if (!folder.isWritable()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "BlockFile",
                    "The block cannot be saved to %1: the folder %2 cannot be "
                    "written to. Give a path in a folder you can write to.")
             .arg(path, folder.filePath());
@@ -216,7 +238,8 @@ QString CheckSaveTarget(const QString& path) {
 namespace {
 
 QString Refusal(const QString& path, const QString& what) {
-    return QStringLiteral("The file %1 does not fit this phone: %2. Nothing was written.")
+    return QCoreApplication::translate(
+               "BlockFile", "The file %1 does not fit this phone: %2. Nothing was written.")
         .arg(path, what);
 }
 
@@ -225,24 +248,28 @@ QString Refusal(const QString& path, const QString& what) {
 QString MissingOnPhone(const QString& path, const SavedBlock& saved) {
     return Refusal(
         path,
-        QStringLiteral("it holds block %1, which the phone does not have").arg(saved.block.Number));
+        QCoreApplication::translate("BlockFile", "it holds block %1, which the phone does not have")
+            .arg(saved.block.Number));
 }
 
 QString CheckAgainstPhone(const QString& path, const SavedBlock& saved, const BlockRecord& phone) {
     const auto refuse = [&](const QString& what) { return Refusal(path, what); };
     if (saved.block.Number != phone.Number) {
-        return refuse(QStringLiteral("it holds block %1, the phone's block is %2")
-                          .arg(saved.block.Number)
-                          .arg(phone.Number));
+        return refuse(
+            QCoreApplication::translate("BlockFile", "it holds block %1, the phone's block is %2")
+                .arg(saved.block.Number)
+                .arg(phone.Number));
     }
     if (saved.block.Data.size() != phone.Data.size()) {
-        return refuse(QStringLiteral("it holds %1 bytes, the phone's block %2 has %3")
+        return refuse(QCoreApplication::translate("BlockFile",
+                                                  "it holds %1 bytes, the phone's block %2 has %3")
                           .arg(saved.block.Data.size())
                           .arg(phone.Number)
                           .arg(phone.Data.size()));
     }
     if (saved.block.Attr != phone.Attr) {
-        return refuse(QStringLiteral("its attribute is %1, the phone's block has %2")
+        return refuse(QCoreApplication::translate("BlockFile",
+                                                  "its attribute is %1, the phone's block has %2")
                           .arg(HexBytes(ByteString(1, static_cast<char>(saved.block.Attr))),
                                HexBytes(ByteString(1, static_cast<char>(phone.Attr)))));
     }

@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <optional>
 
@@ -17,7 +18,11 @@ constexpr int kMaxWaitSeconds = 24 * 60 * 60;
 // sends, so more than this keeps a bench on one broken phone for many minutes.
 constexpr int kMaxRetries = 100;
 
-const QString kTryHelp = QStringLiteral(" Run velmora --help for the commands and options.");
+// Read in the user's language when a message is made, not as the program starts.
+QString TryHelp() {
+    return QCoreApplication::translate("CommandLine",
+                                       " Run velmora --help for the commands and options.");
+}
 
 struct OptionSpec {
     const char* name;  // without the dashes
@@ -106,12 +111,15 @@ Reading ReadArguments(const QStringList& arguments) {
         const QString key = equals < 0 ? a : a.left(equals);
         const OptionSpec* spec = FindOption(key);
         if (!spec) {
-            r.error = QStringLiteral("Unknown option %1.").arg(key) + kTryHelp;
+            r.error = QCoreApplication::translate("CommandLine", "Unknown option %1.").arg(key) +
+                      TryHelp();
             return r;
         }
         const QString name = QString::fromLatin1(spec->name);
         if (r.values.contains(name)) {
-            r.error = QStringLiteral("--%1 is given twice; give it once.").arg(name);
+            r.error =
+                QCoreApplication::translate("CommandLine", "--%1 is given twice; give it once.")
+                    .arg(name);
             return r;
         }
         QString value;
@@ -121,15 +129,19 @@ Reading ReadArguments(const QStringList& arguments) {
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                r.error = QStringLiteral("--%1 needs a value.").arg(name) + kTryHelp;
+                r.error =
+                    QCoreApplication::translate("CommandLine", "--%1 needs a value.").arg(name) +
+                    TryHelp();
                 return r;
             }
             if (value.isEmpty()) {
-                r.error = QStringLiteral("--%1 needs a value, not an empty text.").arg(name);
+                r.error = QCoreApplication::translate("CommandLine",
+                                                      "--%1 needs a value, not an empty text.")
+                              .arg(name);
                 return r;
             }
         } else if (equals >= 0) {
-            r.error = QStringLiteral("--%1 takes no value.").arg(name);
+            r.error = QCoreApplication::translate("CommandLine", "--%1 takes no value.").arg(name);
             return r;
         }
         r.values.insert(name, value);
@@ -141,22 +153,26 @@ QString CheckOperands(CommandLine& line, const QStringList& positional) {
     const int operands = line.command == Command::Read ? 0 : 1;
     if (positional.size() - 1 < operands) {
         return line.command == Command::Write
-                   ? QStringLiteral(
+                   ? QCoreApplication::translate(
+                         "CommandLine",
                          "write needs the contrast VALUE, a whole number from 0 "
                          "to %1: velmora write 32 --port DEVICE.")
                          .arg(kMaxContrast)
-                   : QStringLiteral(
+                   : QCoreApplication::translate(
+                         "CommandLine",
                          "restore needs the FILE saved with --save: velmora "
                          "restore FILE --port DEVICE.");
     }
     if (positional.size() - 1 > operands) {
-        return QStringLiteral("Unexpected argument \"%1\".").arg(positional[operands + 1]) +
-               kTryHelp;
+        return QCoreApplication::translate("CommandLine", "Unexpected argument \"%1\".")
+                   .arg(positional[operands + 1]) +
+               TryHelp();
     }
     if (line.command == Command::Write) {
         const std::optional<int> value = WholeNumber(positional[1], 0, kMaxContrast);
         if (!value) {
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "CommandLine",
                        "The contrast VALUE must be a whole number from 0 to %1, "
                        "not \"%2\".")
                 .arg(kMaxContrast)
@@ -166,7 +182,8 @@ QString CheckOperands(CommandLine& line, const QStringList& positional) {
     } else if (line.command == Command::Restore) {
         line.restoreFile = positional[1];
         if (line.restoreFile.isEmpty()) {
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "CommandLine",
                 "restore needs the FILE saved with --save, not an empty "
                 "text.");
         }
@@ -179,7 +196,8 @@ QString ReadNumbers(const Reading& r, CommandLine& line) {
         const std::optional<int> wait =
             WholeNumber(r.values.value(QStringLiteral("wait")), 1, kMaxWaitSeconds);
         if (!wait) {
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "CommandLine",
                        "--wait takes the seconds to wait for the phone, a whole "
                        "number from 1 to %1, not \"%2\".")
                 .arg(kMaxWaitSeconds)
@@ -191,7 +209,8 @@ QString ReadNumbers(const Reading& r, CommandLine& line) {
         const std::optional<int> retries =
             WholeNumber(r.values.value(QStringLiteral("retries")), 0, kMaxRetries);
         if (!retries) {
-            return QStringLiteral("--retries takes a whole number from 0 to %1, not \"%2\".")
+            return QCoreApplication::translate(
+                       "CommandLine", "--retries takes a whole number from 0 to %1, not \"%2\".")
                 .arg(kMaxRetries)
                 .arg(r.values.value(QStringLiteral("retries")));
         }
@@ -221,11 +240,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!r.positional.isEmpty()) {
         const std::optional<Command> command = CommandNamed(r.positional.first());
         if (!command) {
-            parsed.error = QStringLiteral(
-                               "Unknown command \"%1\"; the commands are read, "
-                               "write and restore.")
-                               .arg(r.positional.first()) +
-                           kTryHelp;
+            parsed.error =
+                QCoreApplication::translate("CommandLine",
+                                            "Unknown command \"%1\"; the commands are read, "
+                                            "write and restore.")
+                    .arg(r.positional.first()) +
+                TryHelp();
             return parsed;
         }
         line.command = *command;
@@ -238,11 +258,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (line.command == Command::Window) {
         for (const QString& name : kCommandOnly) {
             if (r.values.contains(name)) {
-                parsed.error = QStringLiteral(
-                                   "--%1 goes with a command: read, write or "
-                                   "restore.")
-                                   .arg(name) +
-                               kTryHelp;
+                parsed.error =
+                    QCoreApplication::translate("CommandLine",
+                                                "--%1 goes with a command: read, write or "
+                                                "restore.")
+                        .arg(name) +
+                    TryHelp();
                 return parsed;
             }
         }
@@ -253,17 +274,19 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         parsed.error = ReadNumbers(r, line);
     }
     if (parsed.error.isEmpty() && line.port.isEmpty()) {
-        parsed.error = QStringLiteral(
-            "The command needs the port the phone is on: --port "
-            "DEVICE (COM1 to COM4, or a device such as "
-            "/dev/ttyUSB0).");
+        parsed.error =
+            QCoreApplication::translate("CommandLine",
+                                        "The command needs the port the phone is on: --port "
+                                        "DEVICE (COM1 to COM4, or a device such as "
+                                        "/dev/ttyUSB0).");
     }
     if (parsed.error.isEmpty() && !line.saveFile.isEmpty() &&
         (line.saveFile == line.traceFile || line.saveFile == line.restoreFile)) {
-        parsed.error = QStringLiteral(
-                           "--save names the file %1, which the command uses "
-                           "already; save the block to a file of its own.")
-                           .arg(line.saveFile);
+        parsed.error =
+            QCoreApplication::translate("CommandLine",
+                                        "--save names the file %1, which the command uses "
+                                        "already; save the block to a file of its own.")
+                .arg(line.saveFile);
     }
     return parsed;
 }
@@ -292,7 +315,8 @@ QString VersionText() {
 }
 
 QString HelpText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "CommandLine",
                "Usage: velmora [--port <DEVICE>] [--trace <FILE>]\n"
                "       velmora read --port <DEVICE> [options]\n"
                "       velmora write VALUE --port <DEVICE> [options]\n"

@@ -100,8 +100,9 @@ int CommandRun::SaveBlock(const BlockRecord& block, const ByteString& infoReply)
     if (!problem.isEmpty()) {
         return Fail(problem, kExitCannotCreate);
     }
-    m_frontEnd.Progress(
-        QStringLiteral("block %1 saved to %2").arg(block.Number).arg(m_line.saveFile));
+    m_frontEnd.Progress(QCoreApplication::translate("Console", "block %1 saved to %2")
+                            .arg(block.Number)
+                            .arg(m_line.saveFile));
     return kExitOk;
 }
 

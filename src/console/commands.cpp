@@ -1,5 +1,7 @@
 #include "console/commands.h"
 
+#include <QCoreApplication>
+
 #include "console/exit_codes.h"
 #include "session/block_read.h"
 #include "session/boot_image.h"
@@ -17,7 +19,8 @@ void Leave(Link& link, ConsoleFrontEnd& ui, bool loaderRunning) {
     if (loaderRunning && !link.Cut()) {
         SendQuit(link);
         ui.SetStage(RunStage::Ending);
-        ui.Progress(QStringLiteral("quit: the phone leaves its service mode"));
+        ui.Progress(
+            QCoreApplication::translate("Console", "quit: the phone leaves its service mode"));
     }
     link.Com().PortOpen(false);
 }
@@ -29,16 +32,19 @@ QString StartProblem(const StartResult& start, const CommandRun& run, SerialCont
         case StartEnd::LineLost:
             return com.LostReason();
         case StartEnd::NoInfo:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Console",
                 "The phone took the loader but did not answer the info request five times. "
                 "Switch the phone off and on, then run the command again.");
         case StartEnd::NotConfirmed:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Console",
                 "The phone did not confirm the loader. Switch the phone off, run the command "
                 "again and switch the phone on.");
         case StartEnd::Stopped:
             if (run.WaitRanOut() && !run.Interrupted()) {
-                return QStringLiteral(
+                return QCoreApplication::translate(
+                           "Console",
                            "No phone answered within %1 s. Check the cable and the port, switch "
                            "the phone off, run the command again and switch the phone on.")
                     .arg(run.Line().waitSeconds);
@@ -48,7 +54,7 @@ QString StartProblem(const StartResult& start, const CommandRun& run, SerialCont
         case StartEnd::Ending:
             break;
     }
-    return QStringLiteral("The session ended.");
+    return QCoreApplication::translate("Console", "The session ended.");
 }
 
 // Why a run that reached the service mode stopped early, and with which exit code; none
@@ -59,7 +65,8 @@ std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
         return kExitPort;
     }
     if (run.FrontEnd().Ended() || link.Ending()) {
-        problem = QStringLiteral("The phone's answers cannot be trusted; the session ended.");
+        problem = QCoreApplication::translate(
+            "Console", "The phone's answers cannot be trusted; the session ended.");
         return kExitProtocol;
     }
     if (run.Interrupted()) {
@@ -88,9 +95,11 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
         co_return run.Fail(StartProblem(start, run, com), code);
     }
     ui.SetStage(RunStage::InService);
-    ui.Progress(start.fast ? QStringLiteral("service mode at 115200 baud")
-                           : QStringLiteral("service mode at 57600 baud (the phone kept the "
-                                            "speed of its boot ROM)"));
+    ui.Progress(start.fast
+                    ? QCoreApplication::translate("Console", "service mode at 115200 baud")
+                    : QCoreApplication::translate("Console",
+                                                  "service mode at 57600 baud (the phone kept the "
+                                                  "speed of its boot ROM)"));
 
     // The block as the phone holds it, before anything is written.
     QString problem;
@@ -112,15 +121,19 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     }
     if (!read.whole || read.outcome != kOutcomeDone) {
         Leave(link, ui, true);
-        const QString why = restoring ? QStringLiteral("the phone did not hand it out whole")
-                                      : QStringLiteral(
-                                            "the phone did not hand it out whole, or it holds no "
-                                            "contrast of 0 to 63");
+        const QString why =
+            restoring ? QCoreApplication::translate("Console",
+                                                    "the phone did not hand it out whole")
+                      : QCoreApplication::translate("Console",
+                                                    "the phone did not hand it out whole, or it "
+                                                    "holds no contrast of 0 to 63");
         co_return run.Fail(
-            QStringLiteral("Error reading block №%1: %2.").arg(read.block.Number).arg(why),
+            QCoreApplication::translate("Console", "Error reading block №%1: %2.")
+                .arg(read.block.Number)
+                .arg(why),
             kExitProtocol);
     }
-    ui.Progress(QStringLiteral("block %1 read: %2 bytes, contrast %3")
+    ui.Progress(QCoreApplication::translate("Console", "block %1 read: %2 bytes, contrast %3")
                     .arg(read.block.Number)
                     .arg(read.block.Data.size())
                     .arg(ContrastOf(read.block)));
@@ -165,30 +178,37 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     }
     if (!write.write.committed || write.write.outcome != kOutcomeDone) {
         Leave(link, ui, !ui.Ended());
-        co_return run.Fail(QStringLiteral("The phone did not take the write of block №%1; it "
-                                          "may still hold the old contents.")
-                               .arg(toWrite.Number),
-                           kExitProtocol);
+        co_return run.Fail(
+            QCoreApplication::translate("Console",
+                                        "The phone did not take the write of block №%1; it "
+                                        "may still hold the old contents.")
+                .arg(toWrite.Number),
+            kExitProtocol);
     }
-    ui.Progress(QStringLiteral("block %1 written").arg(toWrite.Number));
+    ui.Progress(QCoreApplication::translate("Console", "block %1 written").arg(toWrite.Number));
     if (!write.readWhole) {
         Leave(link, ui, !ui.Ended());
-        co_return run.Fail(QStringLiteral("Block №%1 was written, but reading it back failed: "
-                                          "run `velmora read` to see what the phone holds.")
-                               .arg(toWrite.Number),
-                           kExitProtocol);
+        co_return run.Fail(
+            QCoreApplication::translate("Console",
+                                        "Block №%1 was written, but reading it back failed: "
+                                        "run `velmora read` to see what the phone holds.")
+                .arg(toWrite.Number),
+            kExitProtocol);
     }
     if (write.firstDifference) {
         Leave(link, ui, true);
         co_return run.Fail(DifferenceText(toWrite, write.readBack.block.Data), kExitProtocol);
     }
     ui.Progress(
-        QStringLiteral("block %1 checked: the phone holds what was written").arg(toWrite.Number));
+        QCoreApplication::translate("Console", "block %1 checked: the phone holds what was written")
+            .arg(toWrite.Number));
     Leave(link, ui, true);
     if (run.Interrupted()) {
-        co_return run.Fail(QStringLiteral("Interrupted after the commit: the block was stored "
-                                          "and checked."),
-                           kExitInterrupted);
+        co_return run.Fail(
+            QCoreApplication::translate("Console",
+                                        "Interrupted after the commit: the block was stored "
+                                        "and checked."),
+            kExitInterrupted);
     }
     co_return run.Succeed({line.port, toWrite, true, true});
 }

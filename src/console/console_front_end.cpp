@@ -1,5 +1,7 @@
 #include "console/console_front_end.h"
 
+#include <QCoreApplication>
+
 #include "session/guidance.h"
 
 namespace velmora {
@@ -29,18 +31,18 @@ QString GuidanceLine(const QString& guidance, qint64 msLeft) {
     if (text.endsWith(QLatin1Char('.'))) {
         text.chop(1);
     }
-    return QStringLiteral("%1 (%2 s left)").arg(text).arg(seconds);
+    return QCoreApplication::translate("Console", "%1 (%2 s left)").arg(text).arg(seconds);
 }
 
 QString ProgressForStatus(const QString& statusText) {
     if (statusText == QLatin1String("Scanning...")) {
-        return QStringLiteral("scanning for the phone's boot ROM");
+        return QCoreApplication::translate("Console", "scanning for the phone's boot ROM");
     }
     if (statusText == QLatin1String("Sending service boot...")) {
-        return QStringLiteral("boot ROM answered, sending the loader");
+        return QCoreApplication::translate("Console", "boot ROM answered, sending the loader");
     }
     if (statusText == QLatin1String("Getting info...")) {
-        return QStringLiteral("loader accepted, getting info");
+        return QCoreApplication::translate("Console", "loader accepted, getting info");
     }
     // The command says in its own words that the service mode is ready and that it stopped.
     if (statusText == QLatin1String("Service mode ready.") ||
@@ -73,8 +75,9 @@ void ConsoleFrontEnd::SetStatusText(const QString& text) {
 
 void ConsoleFrontEnd::SetGuidance(const QString& text) {
     // At a bench there is no Init button: the hint names the start of the command instead.
-    m_guidance = text == QLatin1String(guidance::kNoAnswerHint)
-                     ? QStringLiteral(
+    m_guidance = text == guidance::Text(guidance::kNoAnswerHint)
+                     ? QCoreApplication::translate(
+                           "Console",
                            "The phone must be off when the command starts. Check the "
                            "cable and the port.")
                      : text;
@@ -95,11 +98,14 @@ Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
     const Answer answer = PolicyAnswer(message, retried, m_retries);
     if (answer == Answer::Retry) {
         ++retried;
-        Write(QStringLiteral("retrying (round %1 of %2)").arg(retried).arg(m_retries));
+        Write(QCoreApplication::translate("Console", "retrying (round %1 of %2)")
+                  .arg(retried)
+                  .arg(m_retries));
     } else if (answer == Answer::Abort) {
         m_gaveUp = true;
-        Write(m_retries == 0 ? QStringLiteral("giving up (--retries 0)")
-                             : QStringLiteral("giving up after %1 rounds of retries (--retries)")
+        Write(m_retries == 0 ? QCoreApplication::translate("Console", "giving up (--retries 0)")
+                             : QCoreApplication::translate(
+                                   "Console", "giving up after %1 rounds of retries (--retries)")
                                    .arg(m_retries));
     }
     return answer;

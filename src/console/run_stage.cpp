@@ -1,5 +1,7 @@
 #include "console/run_stage.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
 
 InterruptAction OnInterrupt(RunStage stage) {
@@ -24,23 +26,28 @@ InterruptAction OnInterrupt(RunStage stage) {
 QString InterruptNote(RunStage stage) {
     switch (OnInterrupt(stage)) {
         case InterruptAction::CloseNow:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Console",
                 "Interrupted before the phone answered: only probes were "
                 "sent, and the port is closed.");
         case InterruptAction::StopThenQuit:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Console",
                 "Interrupted: stopping at the next step and taking the "
                 "phone out of its service mode. Nothing was written.");
         case InterruptAction::NoCommitThenQuit:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Console",
                 "Interrupted before the commit: nothing was stored in the "
                 "phone. Taking it out of its service mode.");
         case InterruptAction::FinishCheck:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "Console",
                 "Interrupted after the commit: the block may be stored, so "
                 "the check is finished first.");
         case InterruptAction::CarryOn:
-            return QStringLiteral("Interrupted while ending: the port is being closed.");
+            return QCoreApplication::translate(
+                "Console", "Interrupted while ending: the port is being closed.");
     }
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include "console/command_run.h"
 #include "console/exit_codes.h"
+#include "l10n/languages.h"
 
 namespace velmora {
 
@@ -40,6 +41,13 @@ std::optional<int> RunFromShell(int& argc, char** argv) {
     if (!WantsConsole(arguments)) {
         return std::nullopt;
     }
+    // The messages and the help speak the user's language; the translations need an
+    // application. A command line that turns out to be the window's ends it before the
+    // window's own starts.
+    const QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
+    InstallTranslations();
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.Ok()) {
         return Fail(parsed.error, kExitUsage);
@@ -57,9 +65,6 @@ std::optional<int> RunFromShell(int& argc, char** argv) {
         default:
             break;
     }
-    const QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationVersion(ProgramVersion());
     return RunCommand(parsed.line);
 }
 
@@ -69,8 +74,9 @@ std::optional<int> ReadWindowOptions(const QStringList& arguments, CommandLine& 
         return Fail(parsed.error, kExitUsage);
     }
     if (parsed.line.command != Command::Window) {
-        return Fail(QStringLiteral("Put the command first, before the window system's "
-                                   "options: velmora read --port DEVICE."),
+        return Fail(QCoreApplication::translate("CommandLine",
+                                                "Put the command first, before the window "
+                                                "system's options: velmora read --port DEVICE."),
                     kExitUsage);
     }
     out = parsed.line;

@@ -1,7 +1,10 @@
 #include "link/com.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 
 #include "link/port_names.h"
 
@@ -109,7 +112,8 @@ bool DriverTakesBytes(int fd) {
 QString NoPermissionText(const QString& port) {
     // The command stands on a line of its own: the box wraps long lines at spaces and
     // hyphens, and a command cut in two cannot be read off or copied.
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "Port",
                "The port %1 cannot be opened: your user has no permission to use it. Add your "
                "user to the dialout group with this command, then log out and in again:\n\n%2")
         .arg(port, QString::fromLatin1(kDialoutCommand));
@@ -289,7 +293,8 @@ void Com::OnError(QSerialPort::SerialPortError error) {
     // A port that went away keeps reporting the error at full speed while it stays open:
     // close it now and say so once.
     m_lost = true;
-    m_lostReason = QStringLiteral(
+    m_lostReason = QCoreApplication::translate(
+                       "Port",
                        "The phone on %1 went away: its cable or USB adapter was unplugged. Plug "
                        "it in again, then press Init to start again. (System error: %2)")
                        .arg(Describe(m_portName), m_port.errorString());
@@ -325,17 +330,22 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
     switch (error) {
         case QSerialPort::DeviceNotFoundError: {
             const QStringList present = PresentPortEntries();
-            const QString ports = present.isEmpty()
-                                      ? QStringLiteral("No serial port is present now.")
-                                      : QStringLiteral("Ports present now: %1.")
-                                            .arg(present.join(QStringLiteral(", ")));
-            return QStringLiteral(
+            const QString ports =
+                present.isEmpty()
+                    ? QCoreApplication::translate("Port", "No serial port is present now.")
+                    : QCoreApplication::translate("Port", "Ports present now: %1.")
+                          .arg(present.join(QStringLiteral(", ")));
+            return QCoreApplication::translate(
+                       "Port",
                        "The port %1 cannot be opened: it does not exist. %2 Check that the cable "
                        "is plugged in, then choose the port it appears as.")
                 .arg(port, ports);
         }
         case QSerialPort::PermissionError: {
+            // The reason comes from the system in the language of its messages.
+            const QString busyText = QString::fromLocal8Bit(std::strerror(EBUSY));
             const bool busy = reason.contains(QLatin1String("busy"), Qt::CaseInsensitive) ||
+                              reason.contains(busyText, Qt::CaseInsensitive) ||
                               reason.contains(QLatin1String("lock"), Qt::CaseInsensitive);
 #ifdef Q_OS_UNIX
             const bool denied =
@@ -344,7 +354,8 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
             const bool denied = false;
 #endif
             if (busy && !denied) {
-                return QStringLiteral(
+                return QCoreApplication::translate(
+                           "Port",
                            "The port %1 cannot be opened: it is in use by another program (%2). "
                            "Close that program (a terminal program; on Linux also ModemManager, "
                            "which probes new adapters for some seconds, or brltty, which claims "
@@ -354,11 +365,13 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
 #ifdef Q_OS_UNIX
             return NoPermissionText(port);
 #else
-            return QStringLiteral("The port %1 cannot be opened: %2.").arg(port, reason);
+            return QCoreApplication::translate("Port", "The port %1 cannot be opened: %2.")
+                .arg(port, reason);
 #endif
         }
         default:
-            return QStringLiteral("The port %1 cannot be opened: %2.").arg(port, reason);
+            return QCoreApplication::translate("Port", "The port %1 cannot be opened: %2.")
+                .arg(port, reason);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "session/boot.h"
 
+#include <QCoreApplication>
+
 #include "session/guidance.h"
 #include "session/messages.h"
+#include "session/status_texts.h"
 
 namespace velmora {
 
@@ -52,13 +55,13 @@ QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString
             break;
         }
         if (probes == kHintAfterProbes) {
-            ui.SetGuidance(QString::fromLatin1(guidance::kNoAnswerHint));
+            ui.SetGuidance(guidance::Text(guidance::kNoAnswerHint));
         }
     }
     ui.SetGuidance({});
 
     // Upload: the length byte and the image as one write, then the check byte.
-    ui.SetStatusText(QStringLiteral("Sending service boot..."));
+    ui.SetStatusText(status::Key(status::kSendingBoot));
     com.Output(OneByte(static_cast<std::uint8_t>(bootImage.size())) + bootImage);
     com.InputLen(1);
     com.Output(OneByte(kBootCheckByte));
@@ -72,7 +75,7 @@ QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString
     }
 
     link.SetEnding();
-    co_await ui.Ask(FatalMessage(QStringLiteral("Error №2 (&HA5)...")));
+    co_await ui.Ask(FatalMessage(QCoreApplication::translate("Session", "Error №2 (&HA5)...")));
     ui.EndProgram();
     co_return BootEnd::NotConfirmed;
 }

@@ -1,5 +1,7 @@
 #include "session/live_contrast.h"
 
+#include <QCoreApplication>
+
 #include "link/requests.h"
 #include "session/exchange.h"
 #include "session/messages.h"
@@ -21,7 +23,7 @@ QCoro::Task<> SetContrast(Link& link, SessionUi& ui, std::int16_t value) {
         co_return;
     }
     link.SetEnding();
-    co_await ui.Ask(FatalMessage(QStringLiteral("Error №%1 (%2)...")
+    co_await ui.Ask(FatalMessage(QCoreApplication::translate("Session", "Error №%1 (%2)...")
                                      .arg(kSetContrastRequest.errorNumber)
                                      .arg(QString::fromLatin1(kSetContrastRequest.name))));
     ui.EndProgram();

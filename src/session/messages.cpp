@@ -1,5 +1,7 @@
 #include "session/messages.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
 
 Message BlockErrorMessage(int errorNumber, const QString& query, const QString& verb,
@@ -7,12 +9,18 @@ Message BlockErrorMessage(int errorNumber, const QString& query, const QString& 
     // A block number that is not negative stands one blank after the number sign; a
     // negative one brings its minus sign instead.
     const QString number = block >= 0 ? QStringLiteral(" %1").arg(block) : QString::number(block);
+    // Whole sentences for each verb: other languages bend the verb at each place.
+    const char* text = verb == QLatin1String("writing")
+                           ? QT_TRANSLATE_NOOP("Session",
+                                               "Error №%1 (%2) while writing block №%3...\r\n"
+                                               "You can retry writing, skip this block or abort "
+                                               "whole writing process.")
+                           : QT_TRANSLATE_NOOP("Session",
+                                               "Error №%1 (%2) while reading block №%3...\r\n"
+                                               "You can retry reading, skip this block or abort "
+                                               "whole reading process.");
     Message m;
-    m.text = QStringLiteral(
-                 "Error №%1 (%2) while %3 block №%4...\r\n"
-                 "You can retry %3, skip this block or abort whole %3 process.")
-                 .arg(errorNumber)
-                 .arg(query, verb, number);
+    m.text = QCoreApplication::translate("Session", text).arg(errorNumber).arg(query, number);
     m.title = QString::fromLatin1(kProgramTitle);
     m.icon = MessageIcon::Warning;
     m.buttons = MessageButtons::AbortRetryIgnore;

@@ -1,10 +1,12 @@
 #include "session/service_session.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "session/boot_image.h"
 #include "session/live_contrast.h"
 #include "session/messages.h"
+#include "session/status_texts.h"
 
 namespace velmora {
 
@@ -90,7 +92,7 @@ QCoro::Task<> ServiceSession::ShowAskedContrast() {
 
 void ServiceSession::Form_Load() {
     m_view.SelectPort(0);
-    m_view.SetStatusText(QStringLiteral("Ready"));
+    m_view.SetStatusText(status::Key(status::kReady));
     m_link.Com().Settings(QString::fromLatin1(kLoadSettings));
     m_portNumber = static_cast<std::int16_t>(m_view.SelectedPort() + 1);
     m_bootImage = LoadBootImage();
@@ -145,7 +147,8 @@ QCoro::Task<> ServiceSession::EndLostSession() {
     m_portInUse = false;
     QString reason = m_link.Com().LostReason();
     if (reason.isEmpty()) {
-        reason = QStringLiteral(
+        reason = QCoreApplication::translate(
+            "Session",
             "The connection to the phone was lost. Check the cable and the adapter, then press "
             "Init to start again.");
     }

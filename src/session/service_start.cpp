@@ -5,6 +5,7 @@
 #include "session/boot.h"
 #include "session/exchange.h"
 #include "session/guidance.h"
+#include "session/status_texts.h"
 
 namespace velmora {
 
@@ -50,10 +51,10 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         r.openError = com.OpenError();
         co_return r;
     }
-    ui.SetStatusText(QStringLiteral("Scanning..."));
+    ui.SetStatusText(status::Key(status::kScanning));
     // The phone must be switched on now; a port with nothing behind it will never answer.
     ui.SetGuidance(ReportedWithoutHardware(port) ? guidance::NoHardware(port, UsbSerialPorts())
-                                                 : QString::fromLatin1(guidance::kSwitchPhoneOn));
+                                                 : guidance::Text(guidance::kSwitchPhoneOn));
 
     const StartEnd boot = EndOfBoot(co_await SendServiceBoot(link, ui, bootImage, stopPressed));
     if (boot != StartEnd::Ready) {
@@ -70,7 +71,7 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         co_return endedInService(StartEnd::Stopped);
     }
     com.InputLen(0);
-    ui.SetStatusText(QStringLiteral("Getting info..."));
+    ui.SetStatusText(status::Key(status::kGettingInfo));
 
     // A Stop press is honoured before each info request.
     ExchangeOptions infoOptions;

@@ -1,9 +1,12 @@
+#include <QCoreApplication>
+
 #include "session/block_read.h"
 #include "session/block_write.h"
 #include "session/guidance.h"
 #include "session/messages.h"
 #include "session/service_session.h"
 #include "session/service_start.h"
+#include "session/status_texts.h"
 #include "session/verified_write.h"
 
 namespace velmora {
@@ -13,13 +16,16 @@ namespace {
 QString CaptionFor(SessionState state) {
     switch (state) {
         case SessionState::Starting:
-            return QStringLiteral("Stop");
+            //: The start button while a session starts: a press stops the start.
+            return QCoreApplication::translate("Session", "Stop");
         case SessionState::Ready:
-            return QStringLiteral("Exit");
+            //: The start button in service mode: a press takes the phone out of it.
+            return QCoreApplication::translate("Session", "Exit");
         case SessionState::Idle:
             break;
     }
-    return QStringLiteral("Init");
+    //: The start button with no session: a press brings the phone into service mode.
+    return QCoreApplication::translate("Session", "Init");
 }
 
 }  // namespace
@@ -88,7 +94,7 @@ QCoro::Task<> ServiceSession::InitRun() {
         ClosingSteps();
         co_return;
     }
-    m_view.SetStatusText(QStringLiteral("Service mode ready."));
+    m_view.SetStatusText(status::Key(status::kServiceReady));
     SetState(SessionState::Ready);
     m_view.SetEnabled(Control::ReadContrastButton, true);
     m_view.SetEnabled(Control::WriteContrastButton, true);
@@ -111,7 +117,7 @@ void ServiceSession::ExitRun() {
 }
 
 void ServiceSession::ClosingSteps() {
-    m_view.SetStatusText(QStringLiteral("Stopped."));
+    m_view.SetStatusText(status::Key(status::kStopped));
     m_view.SetGuidance({});
     m_view.MarkContrastText(false);
     m_view.SetEnabled(Control::StartButton, true);
@@ -138,8 +144,9 @@ QCoro::Task<bool> ServiceSession::ReadContrastRun() {
         // Only a block read whole replaces the one kept.
         m_currentBlock = read.block;
     } else {
-        co_await m_view.Ask(ErrorMessage(QStringLiteral("Error reading contrast value!!!"),
-                                         QStringLiteral("Error")));
+        co_await m_view.Ask(
+            ErrorMessage(QCoreApplication::translate("Session", "Error reading contrast value!!!"),
+                         QCoreApplication::translate("Session", "Error")));
         if (co_await Interrupted()) {
             co_return true;
         }
@@ -182,7 +189,8 @@ QCoro::Task<> ServiceSession::WriteContrastRun() {
     if (write.firstDifference) {
         co_await m_view.Ask(WarningMessage(
             DifferenceText(block, write.readBack.block.Data) +
-            QStringLiteral(" The phone may not hold the contrast set; write it again.")));
+            QCoreApplication::translate(
+                "Session", " The phone may not hold the contrast set; write it again.")));
     }
 }
 

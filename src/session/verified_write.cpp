@@ -1,5 +1,7 @@
 #include "session/verified_write.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
 
 QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord block,
@@ -36,12 +38,14 @@ QString DifferenceText(const BlockRecord& written, const ByteString& read) {
         return {};
     }
     if (*at >= written.Data.size() || *at >= read.size()) {
-        return QStringLiteral("Block №%1 reads back with %2 bytes, where %3 were written.")
+        return QCoreApplication::translate(
+                   "Session", "Block №%1 reads back with %2 bytes, where %3 were written.")
             .arg(written.Number)
             .arg(read.size())
             .arg(written.Data.size());
     }
-    return QStringLiteral("Block №%1 reads back with %2 at byte %3, where %4 was written.")
+    return QCoreApplication::translate(
+               "Session", "Block №%1 reads back with %2 at byte %3, where %4 was written.")
         .arg(written.Number)
         .arg(HexBytes(read.mid(*at, 1)))
         .arg(*at)

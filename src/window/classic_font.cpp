@@ -2,7 +2,10 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace velmora {
@@ -10,6 +13,9 @@ namespace velmora {
 namespace {
 
 constexpr int kSmallestReadablePixels = 9;
+
+// A caption keeps this much clear of its button's bevel on either side.
+constexpr int kButtonTextPadding = 2;
 
 }  // namespace
 
@@ -27,11 +33,21 @@ QFont ClassicFont(qreal pointSize, bool bold) {
     return font;
 }
 
+int TextRoom(const QWidget* widget) {
+    if (qobject_cast<const QPushButton*>(widget) == nullptr) {
+        return widget->width();
+    }
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    return widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget).width() -
+           2 * kButtonTextPadding;
+}
+
 void ShrinkToFit(QWidget* widget, const QString& text) {
     QFont font = widget->font();
     int pixels = QFontInfo(font).pixelSize();
-    while (QFontMetrics(font).horizontalAdvance(text) > widget->width() &&
-           pixels > kSmallestReadablePixels) {
+    const int room = TextRoom(widget);
+    while (QFontMetrics(font).horizontalAdvance(text) > room && pixels > kSmallestReadablePixels) {
         font.setPixelSize(--pixels);
     }
     if (font != widget->font()) {

@@ -13,8 +13,12 @@ QFont ClassicFont(qreal pointSize, bool bold = false);
 // The dialog font of the window and of every control not given one of its own.
 inline constexpr qreal kDialogFontPoints = 8.0;
 
-// Where the stand-in face is wider than the original, takes the widget's font down a pixel at
-// a time until text fits the widget's width, or the smallest readable size is reached.
+// Where the stand-in face or a translation is wider than the original, takes the widget's
+// font down a pixel at a time until text fits the widget's width (a button's inside its
+// bevel), or the smallest readable size is reached.
 void ShrinkToFit(QWidget* widget, const QString& text);
+
+// The width a text has in the widget: a button's bevel and margins take their share.
+int TextRoom(const QWidget* widget);
 
 }  // namespace velmora

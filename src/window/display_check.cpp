@@ -1,16 +1,20 @@
 #include "window/display_check.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <cstdio>
 #include <cstdlib>
+
+#include "l10n/languages.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr char kNoDisplayMessage[] =
-    "velmora: no display found, so the window cannot open. Run Velmora in a desktop session "
-    "(DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help\n";
+constexpr const char* kNoDisplayMessage = QT_TRANSLATE_NOOP(
+    "Display",
+    "no display found, so the window cannot open. Run Velmora in a desktop session "
+    "(DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help");
 
 // The program could not start its window (the command line's usage errors have 64).
 constexpr int kNoDisplayStatus = 1;
@@ -59,7 +63,14 @@ void ExitIfNoDisplay(int argc, const char* const* argv) {
     if (!DisplayMissing(environment)) {
         return;
     }
-    std::fputs(kNoDisplayMessage, stderr);
+    // The message in the user's language: the translations need an application, and one
+    // without a window system can start here.
+    int count = argc;
+    const QCoreApplication app(count, const_cast<char**>(argv));
+    InstallTranslations();
+    std::fprintf(
+        stderr, "velmora: %s\n",
+        QCoreApplication::translate("Display", kNoDisplayMessage).toLocal8Bit().constData());
     std::exit(kNoDisplayStatus);
 }
 

@@ -5,7 +5,8 @@
 namespace velmora {
 
 // The status bar's second panel: what the user needs to know next, in plain words. A text
-// longer than the panel is wide is cut with an ellipsis and shown whole in the tooltip.
+// longer than the panel is wide is shown in a smaller font, down to the smallest readable
+// size; longer still, it is cut with an ellipsis and shown whole in the tooltip.
 class GuidancePanel final : public QLabel {
     Q_OBJECT
 

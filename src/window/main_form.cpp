@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "session/status_texts.h"
+#include "window/classic_font.h"
 #include "window/guidance_panel.h"
 #include "window/key_codes.h"
 #include "window/message_box.h"
@@ -149,7 +151,8 @@ QWidget* MainForm::Widget(Control control) const {
 }
 
 void MainForm::SetStatusText(const QString& text) {
-    m_statusPanel->setText(text);
+    // The session gives it in English; the user reads it in their language.
+    m_statusPanel->setText(status::Shown(text));
 }
 
 QString MainForm::StatusText() const {
@@ -180,7 +183,10 @@ QString MainForm::StartCaption() const {
 }
 
 void MainForm::SetStartCaption(const QString& caption) {
+    // Each caption gets the button's own font, made smaller only if that caption needs it.
+    m_startButton->setFont(m_startButtonFont);
     m_startButton->setText(caption);
+    ShrinkToFit(m_startButton, caption);
 }
 
 void MainForm::SetEnabled(Control control, bool enabled) {

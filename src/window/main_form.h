@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -105,6 +106,7 @@ private:
     QLabel* m_statusPanel = nullptr;
     GuidancePanel* m_guidancePanel = nullptr;
     QShortcut* m_quitShortcut = nullptr;
+    QFont m_startButtonFont;  // before any shrinking for a caption
 
     ServiceSession* m_session = nullptr;
 

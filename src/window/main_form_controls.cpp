@@ -1,5 +1,6 @@
 // The window's controls: their places, texts, fonts and states as the window opens.
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr char kWindowTitle[] = "Velmora 1.0";
 constexpr char kIconResource[] = ":/icons/velmora.png";
-constexpr char kCreditText[] = "Velmora phone service";
+constexpr const char* kCreditText = QT_TRANSLATE_NOOP("velmora::MainForm", "Velmora phone service");
 
 // The client area, status bar included.
 constexpr int kClientWidthTwips = 5055;
@@ -76,9 +77,12 @@ void MainForm::BuildControls() {
     m_combo3->setObjectName(QStringLiteral("Combo3"));
     m_combo3->setGeometry(TwipsRect(600, 360, 855, 315));
 
-    m_startButton = MakeButton("StartButton", QStringLiteral("Init"), m_frame1);
+    // The caption the session gives the button with no session going.
+    m_startButton =
+        MakeButton("StartButton", QCoreApplication::translate("Session", "Init"), m_frame1);
     m_startButton->setGeometry(TwipsRect(1680, 360, 1215, 375));
-    m_startButton->setFont(ClassicFont(kStartButtonPoints, true));
+    m_startButtonFont = ClassicFont(kStartButtonPoints, true);
+    m_startButton->setFont(m_startButtonFont);
 
     m_readContrastButton = MakeButton("ReadContrastButton", tr("Read contrast"), m_frame1);
     m_readContrastButton->setGeometry(TwipsRect(3120, 360, 1215, 375));
@@ -134,6 +138,9 @@ void MainForm::BuildControls() {
 
     for (QLabel* label : {m_label1, m_label2, m_label3, m_label4}) {
         ShrinkToFit(label, label->text());
+    }
+    for (QPushButton* button : {m_startButton, m_readContrastButton, m_writeContrastButton}) {
+        ShrinkToFit(button, button->text());
     }
     m_frame1->setFocusPolicy(Qt::NoFocus);
     m_statusBar->setFocusPolicy(Qt::NoFocus);

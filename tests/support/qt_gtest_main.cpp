@@ -4,7 +4,13 @@
 
 // Every test binary runs its tests inside a QApplication, so waits, ports and widgets
 // have an event loop to work in. ctest sets QT_QPA_PLATFORM=offscreen.
+// The tests read the program's English texts, so they run in the C locale whatever the
+// developer's own is; a test of another language sets it for the program it starts.
 int main(int argc, char** argv) {
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qunsetenv("LANGUAGE");
+    qunsetenv("LC_MESSAGES");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

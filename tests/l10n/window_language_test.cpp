@@ -1,0 +1,230 @@
+// The window in Russian and in German: every control speaks the language, every text fits
+// its control in the font it is drawn with, and pictures of the window and of a box are
+// kept in the build folder for a person to look at.
+
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "l10n/languages.h"
+#include "session/guidance.h"
+#include "session/messages.h"
+#include "session/status_texts.h"
+#include "window/classic_font.h"
+#include "window/guidance_panel.h"
+#include "window/message_box.h"
+#include "window_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+// The smallest size a control's font is taken down to so that its text fits.
+constexpr int kSmallestReadablePixels = 9;
+
+struct Language {
+    const char* locale;
+    const char* language;
+};
+
+void PrintTo(const Language& l, std::ostream* os) {
+    *os << l.locale;
+}
+
+class TranslatedWindow : public WindowTest, public ::testing::WithParamInterface<Language> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(InstallTranslations(QLocale(QString::fromLatin1(GetParam().locale))),
+                  QString::fromLatin1(GetParam().language));
+        WindowTest::SetUp();
+    }
+    void TearDown() override { InstallTranslations(QLocale::c()); }
+
+    QString Suffixed(const char* name) const {
+        return QString::fromLatin1(name) + QLatin1Char('-') +
+               QString::fromLatin1(GetParam().language);
+    }
+
+    // Saves the widget as NAME-LANGUAGE.png under the build folder's screenshots, and reads
+    // it back: the picture has the widget's size.
+    void Save(QWidget* widget, const char* name) {
+        QCoreApplication::processEvents();
+        const QPixmap shot = widget->grab();
+        ASSERT_FALSE(shot.isNull());
+        const QString dir = QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
+                                .filePath(QStringLiteral("screenshots"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(Suffixed(name) + QStringLiteral(".png"));
+        ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
+        const QImage saved(path);
+        EXPECT_EQ(saved.size(), widget->size() * shot.devicePixelRatio()) << path.toStdString();
+    }
+
+    QLabel* statusPanel() { return Find<QLabel>("StatusPanel"); }
+    GuidancePanel* guidancePanel() { return Find<GuidancePanel>("GuidancePanel"); }
+};
+
+std::string Text(const QWidget* widget, const QString& text) {
+    return (widget->objectName() + QStringLiteral(": \"") + text + QLatin1Char('"')).toStdString();
+}
+
+// The text fits inside the widget as drawn, in a readable size.
+void ExpectFits(const QWidget* widget, const QString& text) {
+    const QFontMetrics metrics(widget->font());
+    EXPECT_LE(metrics.horizontalAdvance(text), TextRoom(widget)) << Text(widget, text);
+    EXPECT_LE(metrics.height(), widget->height()) << Text(widget, text);
+    EXPECT_GE(QFontInfo(widget->font()).pixelSize(), kSmallestReadablePixels) << Text(widget, text);
+}
+
+struct Translated {
+    const char* control;
+    const char* context;
+    const char* source;
+    bool differs;  // the translation is another word in both languages
+};
+
+TEST_P(TranslatedWindow, EveryControlSpeaksTheLanguage) {
+    const Translated texts[] = {
+        {"Label4", "velmora::MainForm", "Port:", false},
+        {"Label2", "velmora::MainForm", "Display contrast value:", true},
+        {"Label1", "velmora::MainForm", "Velmora phone service", true},
+        {"StartButton", "Session", "Init", true},
+        {"ReadContrastButton", "velmora::MainForm", "Read contrast", true},
+        {"WriteContrastButton", "velmora::MainForm", "Write contrast", true},
+        {"StatusPanel", "Status", "Ready", true},
+    };
+    for (const Translated& t : texts) {
+        QWidget* widget = Find<QWidget>(t.control);
+        ASSERT_NE(widget, nullptr);
+        const QString shown = qobject_cast<QPushButton*>(widget)
+                                  ? qobject_cast<QPushButton*>(widget)->text()
+                                  : qobject_cast<QLabel*>(widget)->text();
+        EXPECT_EQ(shown, QCoreApplication::translate(t.context, t.source)) << t.control;
+        if (t.differs) {
+            EXPECT_NE(shown, QString::fromUtf8(t.source)) << t.control;
+        }
+    }
+    // Numbers and the program's name stay as they are.
+    EXPECT_EQ(Find<QLabel>("Label3")->text(), QStringLiteral("(0 - 63)"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora 1.0"));
+}
+
+TEST_P(TranslatedWindow, EveryControlsTextFitsInTheFontItIsDrawnWith) {
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+        const auto* label = Find<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        ExpectFits(label, label->text());
+    }
+    for (const char* name : {"ReadContrastButton", "WriteContrastButton"}) {
+        const auto* button = Find<QPushButton>(name);
+        ASSERT_NE(button, nullptr);
+        ExpectFits(button, button->text());
+    }
+    // The start button's caption changes with the session's state.
+    const auto* start = Find<QPushButton>("StartButton");
+    for (const char* caption : {"Init", "Stop", "Exit"}) {
+        form->SetStartCaption(QCoreApplication::translate("Session", caption));
+        EXPECT_EQ(start->text(), QCoreApplication::translate("Session", caption));
+        ExpectFits(start, start->text());
+    }
+}
+
+struct Pairing {
+    const char* name;
+    const char* status;
+    std::function<QString()> guidance;  // made once the translations are in
+};
+
+const QStringList kTwoAdapters = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM0")};
+
+const Pairing kPairings[] = {
+    {"Ready", status::kReady, [] { return QString(); }},
+    {"SwitchOn", status::kScanning, [] { return guidance::Text(guidance::kSwitchPhoneOn); }},
+    {"NoAnswer", status::kScanning, [] { return guidance::Text(guidance::kNoAnswerHint); }},
+    {"NoHardwareNamesTheAdapters", status::kScanning,
+     [] { return guidance::NoHardware(QStringLiteral("COM1"), kTwoAdapters); }},
+    {"NoHardwareAndNoAdapter", status::kScanning,
+     [] { return guidance::NoHardware(QStringLiteral("COM4"), {}); }},
+    {"SendingBoot", status::kSendingBoot, [] { return QString(); }},
+    {"GettingInfo", status::kGettingInfo, [] { return QString(); }},
+    {"Stored", status::kServiceReady, [] { return guidance::Stored(63); }},
+    {"StoredAndChecked", status::kServiceReady, [] { return guidance::StoredAndChecked(63); }},
+    {"NotTaken", status::kServiceReady, [] { return guidance::NotTaken(63); }},
+    {"Stopped", status::kStopped, [] { return QString(); }},
+};
+
+TEST_P(TranslatedWindow, StatusTextsFitWholeWithTheGuidanceBesideThem) {
+    ShowActive();
+    const int barWidth = Find<QStatusBar>("StatusBar")->width();
+    for (const Pairing& p : kPairings) {
+        const QString guidance = p.guidance();
+        form->SetStatusText(status::Key(p.status));
+        form->SetGuidance(guidance);
+        QCoreApplication::processEvents();
+        const QString shown = status::Shown(status::Key(p.status));
+        EXPECT_NE(shown, status::Key(p.status)) << p.name;
+        EXPECT_EQ(statusPanel()->text(), shown) << p.name;
+        EXPECT_LE(statusPanel()->fontMetrics().horizontalAdvance(shown),
+                  statusPanel()->contentsRect().width())
+            << p.name;
+        EXPECT_LE(statusPanel()->geometry().right(), barWidth) << p.name;
+        EXPECT_EQ(guidancePanel()->text().toStdString(), guidance.toStdString()) << p.name;
+        EXPECT_TRUE(guidancePanel()->toolTip().isEmpty()) << p.name;
+        EXPECT_GE(QFontInfo(guidancePanel()->font()).pixelSize(), kSmallestReadablePixels)
+            << p.name;
+    }
+}
+
+TEST_P(TranslatedWindow, PictureInServiceModeAfterAWrite) {
+    ASSERT_TRUE(com.PortOpen(true));
+    for (Control c : {Control::ContrastText, Control::ContrastSlider, Control::ReadContrastButton,
+                      Control::WriteContrastButton}) {
+        form->SetEnabled(c, true);
+    }
+    form->SetEnabled(Control::Combo3, false);
+    form->SetStartCaption(QCoreApplication::translate("Session", "Exit"));
+    form->SetStatusText(status::Key(status::kServiceReady));
+    ShowActive();
+    form->SetContrastText(QStringLiteral("42"));
+    form->SetGuidance(guidance::StoredAndChecked(42));
+    Save(form.get(), "window");
+}
+
+TEST_P(TranslatedWindow, PictureWhileScanningWithTheHint) {
+    form->SetEnabled(Control::Combo3, false);
+    form->SetStartCaption(QCoreApplication::translate("Session", "Stop"));
+    form->SetStatusText(status::Key(status::kScanning));
+    form->SetGuidance(guidance::Text(guidance::kNoAnswerHint));
+    ShowActive();
+    Save(form.get(), "window-scanning");
+}
+
+// The box of a failed block read, with Qt's own words on its standard buttons.
+TEST_P(TranslatedWindow, PictureOfABlockErrorBoxWithTranslatedButtons) {
+    ShowActive();
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(
+        BlockErrorMessage(5, QStringLiteral("BlockInfoQuery"), QStringLiteral("reading"), 5007),
+        form.get());
+    for (const auto& [button, english] :
+         {std::pair{QMessageBox::Abort, "Abort"}, std::pair{QMessageBox::Retry, "Retry"},
+          std::pair{QMessageBox::Ignore, "Ignore"}}) {
+        ASSERT_NE(box->button(button), nullptr) << english;
+        const QString text = box->button(button)->text().remove(QLatin1Char('&'));
+        EXPECT_NE(text, QString::fromLatin1(english));
+        EXPECT_EQ(text, QCoreApplication::translate("QPlatformTheme", english));
+    }
+    EXPECT_TRUE(box->text().contains(QStringLiteral("№5 (BlockInfoQuery)")));
+    EXPECT_FALSE(box->text().contains(QStringLiteral("while reading")));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    Save(box.get(), "box");
+    box->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow,
+                         ::testing::Values(Language{"ru_RU", "ru"}, Language{"de_DE", "de"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,563 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BlockFile</name>
+    <message>
+        <source> Save the block again with velmora read --port DEVICE --save FILE.</source>
+        <translation> Speichern Sie den Block erneut mit velmora read --port DEVICE --save FILE.</translation>
+    </message>
+    <message>
+        <source>it is not JSON (%1 at byte %2).</source>
+        <translation>sie ist kein JSON (%1 bei Byte %2).</translation>
+    </message>
+    <message>
+        <source>it holds no JSON object.</source>
+        <translation>sie enthält kein JSON-Objekt.</translation>
+    </message>
+    <message>
+        <source>it is not a saved block (its %1 is not &quot;%2&quot;).</source>
+        <translation>sie ist kein gespeicherter Block (ihr %1 ist nicht &quot;%2&quot;).</translation>
+    </message>
+    <message>
+        <source>its %1 is not %2; this program reads version %2.</source>
+        <translation>ihr %1 ist nicht %2; dieses Programm liest Version %2.</translation>
+    </message>
+    <message>
+        <source>its %1 is not a block number.</source>
+        <translation>ihr %1 ist keine Blocknummer.</translation>
+    </message>
+    <message>
+        <source>its %1 is not one byte in hexadecimal.</source>
+        <translation>ihr %1 ist nicht ein Byte in Hexadezimal.</translation>
+    </message>
+    <message>
+        <source>its %1 is not a block size (0 to %2).</source>
+        <translation>ihr %1 ist keine Blockgröße (0 bis %2).</translation>
+    </message>
+    <message>
+        <source>its %1 is not bytes in hexadecimal.</source>
+        <translation>ihr %1 sind keine Bytes in Hexadezimal.</translation>
+    </message>
+    <message>
+        <source>its %1 holds %2 bytes but its %3 says %4: the file was changed or cut short.</source>
+        <translation>ihr %1 enthält %2 Bytes, aber ihr %3 sagt %4: die Datei wurde geändert oder gekürzt.</translation>
+    </message>
+    <message>
+        <source>its %1 is not a time.</source>
+        <translation>ihr %1 ist keine Zeitangabe.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: %2. Give a path in a folder you can write to.</source>
+        <translation>Der Block kann nicht in %1 gespeichert werden: %2. Geben Sie einen Pfad in einem Ordner an, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: %2. Check the free space and the folder, then run the command again.</source>
+        <translation>Der Block kann nicht in %1 gespeichert werden: %2. Prüfen Sie den freien Platz und den Ordner und starten Sie den Befehl dann erneut.</translation>
+    </message>
+    <message>
+        <source>The saved block %1 cannot be read: %2.</source>
+        <translation>Der gespeicherte Block %1 lässt sich nicht lesen: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a saved block: it is far too large.</source>
+        <translation>Die Datei %1 ist kein gespeicherter Block: sie ist viel zu groß.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be used: %2</source>
+        <translation>Die Datei %1 ist nicht verwendbar: %2</translation>
+    </message>
+    <message>
+        <source>--save names the folder %1; give a file name.</source>
+        <translation>--save nennt den Ordner %1; geben Sie einen Dateinamen an.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: the folder %2 does not exist.</source>
+        <translation>Der Block kann nicht in %1 gespeichert werden: den Ordner %2 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: the folder %2 cannot be written to. Give a path in a folder you can write to.</source>
+        <translation>Der Block kann nicht in %1 gespeichert werden: in den Ordner %2 kann nicht geschrieben werden. Geben Sie einen Pfad in einem Ordner an, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not fit this phone: %2. Nothing was written.</source>
+        <translation>Die Datei %1 passt nicht zu diesem Telefon: %2. Nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>it holds block %1, the phone&apos;s block is %2</source>
+        <translation>sie enthält Block %1, der Block des Telefons ist %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, the phone&apos;s block %2 has %3</source>
+        <translation>sie enthält %1 Bytes, der Block %2 des Telefons hat %3</translation>
+    </message>
+    <message>
+        <source>its attribute is %1, the phone&apos;s block has %2</source>
+        <translation>ihr Attribut ist %1, der Block des Telefons hat %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source> Run velmora --help for the commands and options.</source>
+        <translation> Befehle und Optionen: velmora --help.</translation>
+    </message>
+    <message>
+        <source>Unknown option %1.</source>
+        <translation>Unbekannte Option %1.</translation>
+    </message>
+    <message>
+        <source>--%1 is given twice; give it once.</source>
+        <translation>--%1 ist doppelt angegeben; geben Sie es einmal an.</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value.</source>
+        <translation>--%1 braucht einen Wert.</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value, not an empty text.</source>
+        <translation>--%1 braucht einen Wert, keinen leeren Text.</translation>
+    </message>
+    <message>
+        <source>--%1 takes no value.</source>
+        <translation>--%1 nimmt keinen Wert.</translation>
+    </message>
+    <message>
+        <source>write needs the contrast VALUE, a whole number from 0 to %1: velmora write 32 --port DEVICE.</source>
+        <translation>write braucht den Kontrast VALUE, eine ganze Zahl von 0 bis %1: velmora write 32 --port DEVICE.</translation>
+    </message>
+    <message>
+        <source>restore needs the FILE saved with --save: velmora restore FILE --port DEVICE.</source>
+        <translation>restore braucht die mit --save gespeicherte Datei FILE: velmora restore FILE --port DEVICE.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &quot;%1&quot;.</source>
+        <translation>Unerwartetes Argument &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The contrast VALUE must be a whole number from 0 to %1, not &quot;%2&quot;.</source>
+        <translation>Der Kontrast VALUE muss eine ganze Zahl von 0 bis %1 sein, nicht &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>restore needs the FILE saved with --save, not an empty text.</source>
+        <translation>restore braucht die mit --save gespeicherte Datei FILE, keinen leeren Text.</translation>
+    </message>
+    <message>
+        <source>--wait takes the seconds to wait for the phone, a whole number from 1 to %1, not &quot;%2&quot;.</source>
+        <translation>--wait nimmt die Sekunden, die auf das Telefon gewartet wird, eine ganze Zahl von 1 bis %1, nicht &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>--retries takes a whole number from 0 to %1, not &quot;%2&quot;.</source>
+        <translation>--retries nimmt eine ganze Zahl von 0 bis %1, nicht &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;; the commands are read, write and restore.</source>
+        <translation>Unbekannter Befehl &quot;%1&quot;; die Befehle sind read, write und restore.</translation>
+    </message>
+    <message>
+        <source>--%1 goes with a command: read, write or restore.</source>
+        <translation>--%1 gehört zu einem Befehl: read, write oder restore.</translation>
+    </message>
+    <message>
+        <source>The command needs the port the phone is on: --port DEVICE (COM1 to COM4, or a device such as /dev/ttyUSB0).</source>
+        <translation>Der Befehl braucht den Port, an dem das Telefon hängt: --port DEVICE (COM1 bis COM4 oder ein Gerät wie /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>--save names the file %1, which the command uses already; save the block to a file of its own.</source>
+        <translation>--save nennt die Datei %1, die der Befehl schon verwendet; speichern Sie den Block in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>Usage: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
+       velmora read --port &lt;DEVICE&gt; [options]
+       velmora write VALUE --port &lt;DEVICE&gt; [options]
+       velmora restore FILE --port &lt;DEVICE&gt; [options]
+
+Sets the display contrast of a phone on a serial data cable. Without a
+command, opens the window. The commands boot the phone as the window does
+(switch it on when asked), need no display, print data on stdout and progress
+on stderr, and take the phone out of its service mode before they end.
+
+Commands:
+  read           Prints the contrast (0 to %1) stored in the phone.
+                   velmora read --port /dev/ttyUSB0
+  write VALUE    Shows VALUE on the phone, stores it, and reads the block back
+                 to check it; exit 0 only when the check matched.
+                   velmora write 42 --port /dev/ttyUSB0 --save before.json
+  restore FILE   Writes a block saved with --save back whole, and checks it.
+                   velmora restore before.json --port /dev/ttyUSB0
+
+Options:
+  --port &lt;DEVICE&gt;    The port: COM1 to COM4, or a device path. With the window:
+                     adds DEVICE to the port chooser and selects it.
+  --save &lt;FILE&gt;      Saves the block as read, before anything is written.
+  --json             One JSON object on stdout instead of the bare value.
+  --wait &lt;SECONDS&gt;   How long to wait for the phone to be switched on
+                     (default %2).
+  --retries &lt;N&gt;      Rounds of retries when a request keeps failing (default
+                     %3); then the command gives up. A write never skips.
+  -q, --quiet        No progress on stderr; errors still go there.
+  --trace &lt;FILE&gt;     Writes a trace of the line to FILE (window too).
+  -h, --help         Shows this help.
+  -v, --version      Shows the version.
+
+Exit codes: 0 done (a write: read back and matched), 64 wrong command line,
+65 a saved file that cannot be used, 69 no phone answered within --wait,
+73 the --save or --trace file cannot be written, 74 the port cannot be opened
+or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
+130 interrupted.
+</source>
+        <translation>Aufruf: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
+        velmora read --port &lt;DEVICE&gt; [Optionen]
+        velmora write VALUE --port &lt;DEVICE&gt; [Optionen]
+        velmora restore FILE --port &lt;DEVICE&gt; [Optionen]
+
+Stellt den Displaykontrast eines Telefons an einem seriellen Datenkabel ein.
+Ohne Befehl öffnet sich das Fenster. Die Befehle bringen das Telefon wie das
+Fenster in den Servicemodus (schalten Sie es ein, wenn Sie dazu aufgefordert
+werden), brauchen kein Display, geben Daten auf stdout und den Fortschritt
+auf stderr aus und holen das Telefon vor dem Ende aus dem Servicemodus.
+
+Befehle:
+  read           Gibt den im Telefon gespeicherten Kontrast (0 bis %1) aus.
+                   velmora read --port /dev/ttyUSB0
+  write VALUE    Zeigt VALUE auf dem Telefon, speichert ihn und liest den
+                 Block zur Prüfung zurück; Exit 0 nur bei Übereinstimmung.
+                   velmora write 42 --port /dev/ttyUSB0 --save before.json
+  restore FILE   Schreibt einen mit --save gespeicherten Block vollständig
+                 zurück und prüft ihn.
+                   velmora restore before.json --port /dev/ttyUSB0
+
+Optionen:
+  --port &lt;DEVICE&gt;    Der Port: COM1 bis COM4 oder ein Gerätepfad. Mit dem
+                     Fenster: fügt DEVICE der Portauswahl hinzu und wählt es.
+  --save &lt;FILE&gt;      Speichert den Block wie gelesen, bevor etwas geschrieben
+                     wird.
+  --json             Ein JSON-Objekt auf stdout statt des bloßen Werts.
+  --wait &lt;SECONDS&gt;   Wie lange auf das Einschalten des Telefons gewartet wird
+                     (Standard %2).
+  --retries &lt;N&gt;      Wiederholungsrunden, wenn eine Anfrage immer wieder
+                     fehlschlägt (Standard %3); dann gibt der Befehl auf.
+                     Ein Schreibvorgang überspringt nie etwas.
+  -q, --quiet        Kein Fortschritt auf stderr; Fehler erscheinen weiterhin.
+  --trace &lt;FILE&gt;     Schreibt einen Trace der Leitung nach FILE (auch Fenster).
+  -h, --help         Zeigt diese Hilfe.
+  -v, --version      Zeigt die Version.
+
+Exit-Codes: 0 erledigt (Schreiben: zurückgelesen und übereinstimmend),
+64 falsche Befehlszeile, 65 eine gespeicherte Datei ist unbrauchbar, 69 kein
+Telefon hat innerhalb von --wait geantwortet, 73 die Datei von --save oder
+--trace kann nicht geschrieben werden, 74 der Port lässt sich nicht öffnen
+oder ging verloren, 76 die Antworten des Telefons waren fehlerhaft, 77 keine
+Berechtigung für den Port, 130 unterbrochen.
+</translation>
+    </message>
+    <message>
+        <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
+        <translation>Geben Sie den Befehl zuerst an, vor den Optionen des Fenstersystems: velmora read --port DEVICE.</translation>
+    </message>
+</context>
+<context>
+    <name>Console</name>
+    <message>
+        <source>block %1 saved to %2</source>
+        <translation>Block %1 in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>quit: the phone leaves its service mode</source>
+        <translation>Beenden: das Telefon verlässt den Servicemodus</translation>
+    </message>
+    <message>
+        <source>The phone took the loader but did not answer the info request five times. Switch the phone off and on, then run the command again.</source>
+        <translation>Das Telefon hat den Loader angenommen, aber fünfmal nicht auf die Info-Anfrage geantwortet. Schalten Sie das Telefon aus und wieder ein und starten Sie den Befehl dann erneut.</translation>
+    </message>
+    <message>
+        <source>The phone did not confirm the loader. Switch the phone off, run the command again and switch the phone on.</source>
+        <translation>Das Telefon hat den Loader nicht bestätigt. Schalten Sie das Telefon aus, starten Sie den Befehl erneut und schalten Sie das Telefon ein.</translation>
+    </message>
+    <message>
+        <source>No phone answered within %1 s. Check the cable and the port, switch the phone off, run the command again and switch the phone on.</source>
+        <translation>Innerhalb von %1 s hat kein Telefon geantwortet. Prüfen Sie Kabel und Port, schalten Sie das Telefon aus, starten Sie den Befehl erneut und schalten Sie das Telefon ein.</translation>
+    </message>
+    <message>
+        <source>The session ended.</source>
+        <translation>Die Sitzung ist beendet.</translation>
+    </message>
+    <message>
+        <source>The phone&apos;s answers cannot be trusted; the session ended.</source>
+        <translation>Den Antworten des Telefons ist nicht zu trauen; die Sitzung ist beendet.</translation>
+    </message>
+    <message>
+        <source>service mode at 115200 baud</source>
+        <translation>Servicemodus mit 115200 Baud</translation>
+    </message>
+    <message>
+        <source>service mode at 57600 baud (the phone kept the speed of its boot ROM)</source>
+        <translation>Servicemodus mit 57600 Baud (das Telefon behielt die Geschwindigkeit seines Boot-ROMs)</translation>
+    </message>
+    <message>
+        <source>Error reading block №%1: the phone did not hand it out whole, or it holds no contrast of 0 to 63.</source>
+        <translation>Fehler beim Lesen von Block №%1: das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis 63.</translation>
+    </message>
+    <message>
+        <source>block %1 read: %2 bytes, contrast %3</source>
+        <translation>Block %1 gelesen: %2 Bytes, Kontrast %3</translation>
+    </message>
+    <message>
+        <source>The phone did not take the write of block №%1; it may still hold the old contents.</source>
+        <translation>Das Telefon hat das Schreiben von Block №%1 nicht angenommen; er enthält womöglich noch den alten Inhalt.</translation>
+    </message>
+    <message>
+        <source>block %1 written</source>
+        <translation>Block %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Block №%1 was written, but reading it back failed: run `velmora read` to see what the phone holds.</source>
+        <translation>Block №%1 wurde geschrieben, aber das Zurücklesen schlug fehl: führen Sie `velmora read` aus, um zu sehen, was das Telefon enthält.</translation>
+    </message>
+    <message>
+        <source>block %1 checked: the phone holds what was written</source>
+        <translation>Block %1 geprüft: das Telefon enthält, was geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>Interrupted after the commit: the block was stored and checked.</source>
+        <translation>Nach dem Commit unterbrochen: der Block wurde gespeichert und geprüft.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 s left)</source>
+        <translation>%1 (noch %2 s)</translation>
+    </message>
+    <message>
+        <source>scanning for the phone&apos;s boot ROM</source>
+        <translation>Suche nach dem Boot-ROM des Telefons</translation>
+    </message>
+    <message>
+        <source>boot ROM answered, sending the loader</source>
+        <translation>Boot-ROM hat geantwortet, Loader wird gesendet</translation>
+    </message>
+    <message>
+        <source>loader accepted, getting info</source>
+        <translation>Loader angenommen, Info wird abgefragt</translation>
+    </message>
+    <message>
+        <source>The phone must be off when the command starts. Check the cable and the port.</source>
+        <translation>Das Telefon muss beim Start des Befehls aus sein. Prüfen Sie Kabel und Port.</translation>
+    </message>
+    <message>
+        <source>retrying (round %1 of %2)</source>
+        <translation>neuer Versuch (Runde %1 von %2)</translation>
+    </message>
+    <message>
+        <source>giving up (--retries 0)</source>
+        <translation>Abbruch (--retries 0)</translation>
+    </message>
+    <message>
+        <source>giving up after %1 rounds of retries (--retries)</source>
+        <translation>Abbruch nach %1 Wiederholungsrunden (--retries)</translation>
+    </message>
+    <message>
+        <source>Interrupted before the phone answered: only probes were sent, and the port is closed.</source>
+        <translation>Vor der Antwort des Telefons unterbrochen: nur Proben wurden gesendet, der Port ist geschlossen.</translation>
+    </message>
+    <message>
+        <source>Interrupted: stopping at the next step and taking the phone out of its service mode. Nothing was written.</source>
+        <translation>Unterbrochen: Halt beim nächsten Schritt, das Telefon verlässt den Servicemodus. Nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Interrupted before the commit: nothing was stored in the phone. Taking it out of its service mode.</source>
+        <translation>Vor dem Commit unterbrochen: im Telefon wurde nichts gespeichert. Es verlässt nun den Servicemodus.</translation>
+    </message>
+    <message>
+        <source>Interrupted after the commit: the block may be stored, so the check is finished first.</source>
+        <translation>Nach dem Commit unterbrochen: der Block ist womöglich gespeichert, daher wird zuerst die Prüfung beendet.</translation>
+    </message>
+    <message>
+        <source>Interrupted while ending: the port is being closed.</source>
+        <translation>Beim Beenden unterbrochen: der Port wird geschlossen.</translation>
+    </message>
+</context>
+<context>
+    <name>Display</name>
+    <message>
+        <source>no display found, so the window cannot open. Run Velmora in a desktop session (DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help</source>
+        <translation>kein Display gefunden, das Fenster kann nicht öffnen. Starten Sie Velmora in einer Desktop-Sitzung (DISPLAY oder WAYLAND_DISPLAY nennt deren Display) oder nutzen Sie die Befehlszeile: velmora --help</translation>
+    </message>
+</context>
+<context>
+    <name>Guidance</name>
+    <message>
+        <source>Switch the phone on now.</source>
+        <translation>Telefon jetzt einschalten.</translation>
+    </message>
+    <message>
+        <source>The phone must be off at Init. Check cable and port.</source>
+        <translation>Telefon vor „Start“ ausschalten. Kabel und Port prüfen.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 stored in the phone.</source>
+        <translation>Kontrast %1 im Telefon gespeichert.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 stored and checked.</source>
+        <translation>Kontrast %1 gespeichert und geprüft.</translation>
+    </message>
+    <message>
+        <source>Not taken: 0 to 63. The phone shows %1.</source>
+        <translation>Nicht übernommen: 0 bis 63. Telefon zeigt %1.</translation>
+    </message>
+    <message>
+        <source>No hardware on %1, and no USB cable found.</source>
+        <translation>Keine Hardware an %1, kein USB-Kabel gefunden.</translation>
+    </message>
+    <message>
+        <source>No hardware on %1. USB: %2.</source>
+        <translation>Keine Hardware an %1. USB: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Port</name>
+    <message>
+        <source>The port %1 cannot be opened: your user has no permission to use it. Add your user to the dialout group with this command, then log out and in again:
+
+%2</source>
+        <translation>Der Port %1 lässt sich nicht öffnen: Ihr Benutzer darf ihn nicht verwenden. Fügen Sie Ihren Benutzer mit diesem Befehl der Gruppe dialout hinzu, melden Sie sich dann ab und wieder an:
+
+%2</translation>
+    </message>
+    <message>
+        <source>The phone on %1 went away: its cable or USB adapter was unplugged. Plug it in again, then press Init to start again. (System error: %2)</source>
+        <translation>Das Telefon an %1 ist verschwunden: sein Kabel oder USB-Adapter wurde abgezogen. Stecken Sie es wieder ein und drücken Sie dann „Start“, um neu zu beginnen. (Systemfehler: %2)</translation>
+    </message>
+    <message>
+        <source>No serial port is present now.</source>
+        <translation>Zurzeit ist kein serieller Port vorhanden.</translation>
+    </message>
+    <message>
+        <source>Ports present now: %1.</source>
+        <translation>Vorhandene Ports: %1.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: it does not exist. %2 Check that the cable is plugged in, then choose the port it appears as.</source>
+        <translation>Der Port %1 lässt sich nicht öffnen: es gibt ihn nicht. %2 Prüfen Sie, ob das Kabel eingesteckt ist, und wählen Sie dann den Port, unter dem es erscheint.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: it is in use by another program (%2). Close that program (a terminal program; on Linux also ModemManager, which probes new adapters for some seconds, or brltty, which claims CH340 adapters), then press Init again.</source>
+        <translation>Der Port %1 lässt sich nicht öffnen: ein anderes Programm verwendet ihn (%2). Schließen Sie dieses Programm (ein Terminalprogramm; unter Linux auch ModemManager, der neue Adapter einige Sekunden lang abfragt, oder brltty, das CH340-Adapter belegt) und drücken Sie dann erneut „Start“.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: %2.</source>
+        <translation>Der Port %1 lässt sich nicht öffnen: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>Error №2 (&amp;HA5)...</source>
+        <translation>Fehler №2 (&amp;HA5)...</translation>
+    </message>
+    <message>
+        <source>Error №%1 (%2)...</source>
+        <translation>Fehler №%1 (%2)...</translation>
+    </message>
+    <message>
+        <source>Error №%1 (%2) while writing block №%3...<byte value="xd"/>
+You can retry writing, skip this block or abort whole writing process.</source>
+        <translation>Fehler №%1 (%2) beim Schreiben von Block №%3...<byte value="xd"/>
+Sie können das Schreiben wiederholen, diesen Block überspringen oder den ganzen Schreibvorgang abbrechen.</translation>
+    </message>
+    <message>
+        <source>Error №%1 (%2) while reading block №%3...<byte value="xd"/>
+You can retry reading, skip this block or abort whole reading process.</source>
+        <translation>Fehler №%1 (%2) beim Lesen von Block №%3...<byte value="xd"/>
+Sie können das Lesen wiederholen, diesen Block überspringen oder den ganzen Lesevorgang abbrechen.</translation>
+    </message>
+    <message>
+        <source>The connection to the phone was lost. Check the cable and the adapter, then press Init to start again.</source>
+        <translation>Die Verbindung zum Telefon ist abgebrochen. Prüfen Sie Kabel und Adapter und drücken Sie dann „Start“, um neu zu beginnen.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <extracomment>The start button while a session starts: a press stops the start.</extracomment>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <extracomment>The start button in service mode: a press takes the phone out of it.</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Init</source>
+        <extracomment>The start button with no session: a press brings the phone into service mode.</extracomment>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Error reading contrast value!!!</source>
+        <translation>Fehler beim Lesen des Kontrastwerts!!!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source> The phone may not hold the contrast set; write it again.</source>
+        <translation> Das Telefon hat den Kontrast womöglich nicht übernommen; schreiben Sie ihn erneut.</translation>
+    </message>
+    <message>
+        <source>Block №%1 reads back with %2 bytes, where %3 were written.</source>
+        <translation>Block №%1 hat beim Zurücklesen %2 Bytes, geschrieben wurden %3.</translation>
+    </message>
+    <message>
+        <source>Block №%1 reads back with %2 at byte %3, where %4 was written.</source>
+        <translation>Block №%1 hat beim Zurücklesen an Byte %3 den Wert %2, geschrieben wurde %4.</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Suche...</translation>
+    </message>
+    <message>
+        <source>Sending service boot...</source>
+        <translation>Sende Service-Boot...</translation>
+    </message>
+    <message>
+        <source>Getting info...</source>
+        <translation>Info wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Service mode ready.</source>
+        <translation>Servicemodus bereit.</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Gestoppt.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::MainForm</name>
+    <message>
+        <source>Velmora phone service</source>
+        <translation>Velmora Telefonservice</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Read contrast</source>
+        <translation>Auslesen</translation>
+    </message>
+    <message>
+        <source>Display contrast value:</source>
+        <translation>Anzeigekontrast:</translation>
+    </message>
+    <message>
+        <source>Write contrast</source>
+        <translation>Schreiben</translation>
+    </message>
+</context>
+</TS>

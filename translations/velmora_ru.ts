@@ -1,0 +1,559 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>BlockFile</name>
+    <message>
+        <source> Save the block again with velmora read --port DEVICE --save FILE.</source>
+        <translation> Сохраните блок заново: velmora read --port DEVICE --save FILE.</translation>
+    </message>
+    <message>
+        <source>it is not JSON (%1 at byte %2).</source>
+        <translation>это не JSON (%1 в байте %2).</translation>
+    </message>
+    <message>
+        <source>it holds no JSON object.</source>
+        <translation>в нём нет объекта JSON.</translation>
+    </message>
+    <message>
+        <source>it is not a saved block (its %1 is not &quot;%2&quot;).</source>
+        <translation>это не сохранённый блок (поле %1 не равно &quot;%2&quot;).</translation>
+    </message>
+    <message>
+        <source>its %1 is not %2; this program reads version %2.</source>
+        <translation>поле %1 не равно %2; эта программа читает версию %2.</translation>
+    </message>
+    <message>
+        <source>its %1 is not a block number.</source>
+        <translation>поле %1 — не номер блока.</translation>
+    </message>
+    <message>
+        <source>its %1 is not one byte in hexadecimal.</source>
+        <translation>поле %1 — не один байт в шестнадцатеричном виде.</translation>
+    </message>
+    <message>
+        <source>its %1 is not a block size (0 to %2).</source>
+        <translation>поле %1 — не размер блока (от 0 до %2).</translation>
+    </message>
+    <message>
+        <source>its %1 is not bytes in hexadecimal.</source>
+        <translation>поле %1 — не байты в шестнадцатеричном виде.</translation>
+    </message>
+    <message>
+        <source>its %1 holds %2 bytes but its %3 says %4: the file was changed or cut short.</source>
+        <translation>в поле %1 байт: %2, а поле %3 указывает %4: файл изменён или обрезан.</translation>
+    </message>
+    <message>
+        <source>its %1 is not a time.</source>
+        <translation>поле %1 — не время.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: %2. Give a path in a folder you can write to.</source>
+        <translation>Блок нельзя сохранить в %1: %2. Укажите путь в папке, куда вам разрешена запись.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: %2. Check the free space and the folder, then run the command again.</source>
+        <translation>Блок нельзя сохранить в %1: %2. Проверьте свободное место и папку, затем запустите команду снова.</translation>
+    </message>
+    <message>
+        <source>The saved block %1 cannot be read: %2.</source>
+        <translation>Сохранённый блок %1 не читается: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a saved block: it is far too large.</source>
+        <translation>Файл %1 — не сохранённый блок: он слишком велик.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be used: %2</source>
+        <translation>Файл %1 непригоден: %2</translation>
+    </message>
+    <message>
+        <source>--save names the folder %1; give a file name.</source>
+        <translation>--save указывает папку %1; укажите имя файла.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: the folder %2 does not exist.</source>
+        <translation>Блок нельзя сохранить в %1: папки %2 нет.</translation>
+    </message>
+    <message>
+        <source>The block cannot be saved to %1: the folder %2 cannot be written to. Give a path in a folder you can write to.</source>
+        <translation>Блок нельзя сохранить в %1: в папку %2 запись запрещена. Укажите путь в папке, куда вам разрешена запись.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not fit this phone: %2. Nothing was written.</source>
+        <translation>Файл %1 не подходит к этому телефону: %2. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>it holds block %1, the phone&apos;s block is %2</source>
+        <translation>в нём блок %1, а блок телефона — %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, the phone&apos;s block %2 has %3</source>
+        <translation>в нём байт: %1, а в блоке телефона %2 — %3</translation>
+    </message>
+    <message>
+        <source>its attribute is %1, the phone&apos;s block has %2</source>
+        <translation>его атрибут %1, а у блока телефона — %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source> Run velmora --help for the commands and options.</source>
+        <translation> Команды и параметры: velmora --help.</translation>
+    </message>
+    <message>
+        <source>Unknown option %1.</source>
+        <translation>Неизвестный параметр %1.</translation>
+    </message>
+    <message>
+        <source>--%1 is given twice; give it once.</source>
+        <translation>--%1 указан дважды; укажите его один раз.</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value.</source>
+        <translation>--%1 требует значения.</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value, not an empty text.</source>
+        <translation>--%1 требует значения, а не пустой строки.</translation>
+    </message>
+    <message>
+        <source>--%1 takes no value.</source>
+        <translation>--%1 не принимает значения.</translation>
+    </message>
+    <message>
+        <source>write needs the contrast VALUE, a whole number from 0 to %1: velmora write 32 --port DEVICE.</source>
+        <translation>write требует контрастность VALUE, целое число от 0 до %1: velmora write 32 --port DEVICE.</translation>
+    </message>
+    <message>
+        <source>restore needs the FILE saved with --save: velmora restore FILE --port DEVICE.</source>
+        <translation>restore требует файл FILE, сохранённый с --save: velmora restore FILE --port DEVICE.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &quot;%1&quot;.</source>
+        <translation>Лишний аргумент &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The contrast VALUE must be a whole number from 0 to %1, not &quot;%2&quot;.</source>
+        <translation>Контрастность VALUE должна быть целым числом от 0 до %1, а не &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>restore needs the FILE saved with --save, not an empty text.</source>
+        <translation>restore требует файл FILE, сохранённый с --save, а не пустую строку.</translation>
+    </message>
+    <message>
+        <source>--wait takes the seconds to wait for the phone, a whole number from 1 to %1, not &quot;%2&quot;.</source>
+        <translation>--wait принимает время ожидания телефона в секундах, целое число от 1 до %1, а не &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>--retries takes a whole number from 0 to %1, not &quot;%2&quot;.</source>
+        <translation>--retries принимает целое число от 0 до %1, а не &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;; the commands are read, write and restore.</source>
+        <translation>Неизвестная команда &quot;%1&quot;; команды: read, write и restore.</translation>
+    </message>
+    <message>
+        <source>--%1 goes with a command: read, write or restore.</source>
+        <translation>--%1 используется с командой: read, write или restore.</translation>
+    </message>
+    <message>
+        <source>The command needs the port the phone is on: --port DEVICE (COM1 to COM4, or a device such as /dev/ttyUSB0).</source>
+        <translation>Команде нужен порт, к которому подключён телефон: --port DEVICE (от COM1 до COM4 или устройство, например /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>--save names the file %1, which the command uses already; save the block to a file of its own.</source>
+        <translation>--save указывает файл %1, который команда уже использует; сохраните блок в отдельный файл.</translation>
+    </message>
+    <message>
+        <source>Usage: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
+       velmora read --port &lt;DEVICE&gt; [options]
+       velmora write VALUE --port &lt;DEVICE&gt; [options]
+       velmora restore FILE --port &lt;DEVICE&gt; [options]
+
+Sets the display contrast of a phone on a serial data cable. Without a
+command, opens the window. The commands boot the phone as the window does
+(switch it on when asked), need no display, print data on stdout and progress
+on stderr, and take the phone out of its service mode before they end.
+
+Commands:
+  read           Prints the contrast (0 to %1) stored in the phone.
+                   velmora read --port /dev/ttyUSB0
+  write VALUE    Shows VALUE on the phone, stores it, and reads the block back
+                 to check it; exit 0 only when the check matched.
+                   velmora write 42 --port /dev/ttyUSB0 --save before.json
+  restore FILE   Writes a block saved with --save back whole, and checks it.
+                   velmora restore before.json --port /dev/ttyUSB0
+
+Options:
+  --port &lt;DEVICE&gt;    The port: COM1 to COM4, or a device path. With the window:
+                     adds DEVICE to the port chooser and selects it.
+  --save &lt;FILE&gt;      Saves the block as read, before anything is written.
+  --json             One JSON object on stdout instead of the bare value.
+  --wait &lt;SECONDS&gt;   How long to wait for the phone to be switched on
+                     (default %2).
+  --retries &lt;N&gt;      Rounds of retries when a request keeps failing (default
+                     %3); then the command gives up. A write never skips.
+  -q, --quiet        No progress on stderr; errors still go there.
+  --trace &lt;FILE&gt;     Writes a trace of the line to FILE (window too).
+  -h, --help         Shows this help.
+  -v, --version      Shows the version.
+
+Exit codes: 0 done (a write: read back and matched), 64 wrong command line,
+65 a saved file that cannot be used, 69 no phone answered within --wait,
+73 the --save or --trace file cannot be written, 74 the port cannot be opened
+or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
+130 interrupted.
+</source>
+        <translation>Использование: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
+               velmora read --port &lt;DEVICE&gt; [параметры]
+               velmora write VALUE --port &lt;DEVICE&gt; [параметры]
+               velmora restore FILE --port &lt;DEVICE&gt; [параметры]
+
+Задаёт контрастность дисплея телефона через последовательный кабель данных.
+Без команды открывает окно. Команды переводят телефон в сервисный режим так
+же, как окно (включите телефон, когда попросят), не требуют дисплея, выводят
+данные в stdout, ход работы в stderr и перед завершением выводят телефон
+из сервисного режима.
+
+Команды:
+  read           Выводит контрастность (от 0 до %1), сохранённую в телефоне.
+                   velmora read --port /dev/ttyUSB0
+  write VALUE    Показывает VALUE на телефоне, сохраняет её и для проверки
+                 считывает блок обратно; код 0 только при совпадении.
+                   velmora write 42 --port /dev/ttyUSB0 --save before.json
+  restore FILE   Записывает блок, сохранённый с --save, целиком и проверяет.
+                   velmora restore before.json --port /dev/ttyUSB0
+
+Параметры:
+  --port &lt;DEVICE&gt;    Порт: от COM1 до COM4 или путь к устройству. С окном:
+                     добавляет DEVICE в список портов и выбирает его.
+  --save &lt;FILE&gt;      Сохраняет блок в том виде, как он прочитан, до записи.
+  --json             Один объект JSON в stdout вместо одного значения.
+  --wait &lt;SECONDS&gt;   Сколько ждать включения телефона (по умолчанию %2).
+  --retries &lt;N&gt;      Раунды повторов, если запрос раз за разом не удаётся
+                     (по умолчанию %3); затем команда прекращает работу.
+                     Запись никогда ничего не пропускает.
+  -q, --quiet        Без хода работы в stderr; ошибки выводятся всё равно.
+  --trace &lt;FILE&gt;     Пишет трассировку линии в FILE (и в окне).
+  -h, --help         Показывает эту справку.
+  -v, --version      Показывает версию.
+
+Коды выхода: 0 готово (запись: считана обратно и совпала), 64 неверная
+командная строка, 65 сохранённый файл непригоден, 69 ни один телефон не
+ответил за время --wait, 73 файл --save или --trace нельзя записать,
+74 порт не открывается или потерян, 76 ответы телефона ошибочны, 77 нет
+прав на порт, 130 прервано.
+</translation>
+    </message>
+    <message>
+        <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
+        <translation>Укажите команду первой, до параметров оконной системы: velmora read --port DEVICE.</translation>
+    </message>
+</context>
+<context>
+    <name>Console</name>
+    <message>
+        <source>block %1 saved to %2</source>
+        <translation>блок %1 сохранён в %2</translation>
+    </message>
+    <message>
+        <source>quit: the phone leaves its service mode</source>
+        <translation>выход: телефон покидает сервисный режим</translation>
+    </message>
+    <message>
+        <source>The phone took the loader but did not answer the info request five times. Switch the phone off and on, then run the command again.</source>
+        <translation>Телефон принял загрузчик, но пять раз не ответил на запрос информации. Выключите и включите телефон, затем запустите команду снова.</translation>
+    </message>
+    <message>
+        <source>The phone did not confirm the loader. Switch the phone off, run the command again and switch the phone on.</source>
+        <translation>Телефон не подтвердил загрузчик. Выключите телефон, запустите команду снова и включите телефон.</translation>
+    </message>
+    <message>
+        <source>No phone answered within %1 s. Check the cable and the port, switch the phone off, run the command again and switch the phone on.</source>
+        <translation>За %1 с ни один телефон не ответил. Проверьте кабель и порт, выключите телефон, запустите команду снова и включите телефон.</translation>
+    </message>
+    <message>
+        <source>The session ended.</source>
+        <translation>Сеанс завершён.</translation>
+    </message>
+    <message>
+        <source>The phone&apos;s answers cannot be trusted; the session ended.</source>
+        <translation>Ответам телефона нельзя доверять; сеанс завершён.</translation>
+    </message>
+    <message>
+        <source>service mode at 115200 baud</source>
+        <translation>сервисный режим на 115200 бод</translation>
+    </message>
+    <message>
+        <source>service mode at 57600 baud (the phone kept the speed of its boot ROM)</source>
+        <translation>сервисный режим на 57600 бод (телефон сохранил скорость загрузочного ПЗУ)</translation>
+    </message>
+    <message>
+        <source>Error reading block №%1: the phone did not hand it out whole, or it holds no contrast of 0 to 63.</source>
+        <translation>Ошибка чтения блока №%1: телефон не выдал его целиком, или в нём нет контрастности от 0 до 63.</translation>
+    </message>
+    <message>
+        <source>block %1 read: %2 bytes, contrast %3</source>
+        <translation>блок %1 прочитан (байт: %2), контрастность %3</translation>
+    </message>
+    <message>
+        <source>The phone did not take the write of block №%1; it may still hold the old contents.</source>
+        <translation>Телефон не принял запись блока №%1; возможно, в нём осталось прежнее содержимое.</translation>
+    </message>
+    <message>
+        <source>block %1 written</source>
+        <translation>блок %1 записан</translation>
+    </message>
+    <message>
+        <source>Block №%1 was written, but reading it back failed: run `velmora read` to see what the phone holds.</source>
+        <translation>Блок №%1 записан, но контрольное чтение не удалось: запустите `velmora read`, чтобы увидеть, что хранит телефон.</translation>
+    </message>
+    <message>
+        <source>block %1 checked: the phone holds what was written</source>
+        <translation>блок %1 проверен: в телефоне то, что записано</translation>
+    </message>
+    <message>
+        <source>Interrupted after the commit: the block was stored and checked.</source>
+        <translation>Прервано после подтверждения записи: блок сохранён и проверен.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 s left)</source>
+        <translation>%1 (осталось %2 с)</translation>
+    </message>
+    <message>
+        <source>scanning for the phone&apos;s boot ROM</source>
+        <translation>поиск загрузочного ПЗУ телефона</translation>
+    </message>
+    <message>
+        <source>boot ROM answered, sending the loader</source>
+        <translation>загрузочное ПЗУ ответило, отправка загрузчика</translation>
+    </message>
+    <message>
+        <source>loader accepted, getting info</source>
+        <translation>загрузчик принят, получение информации</translation>
+    </message>
+    <message>
+        <source>The phone must be off when the command starts. Check the cable and the port.</source>
+        <translation>Телефон должен быть выключен при запуске команды. Проверьте кабель и порт.</translation>
+    </message>
+    <message>
+        <source>retrying (round %1 of %2)</source>
+        <translation>повтор (раунд %1 из %2)</translation>
+    </message>
+    <message>
+        <source>giving up (--retries 0)</source>
+        <translation>работа прекращена (--retries 0)</translation>
+    </message>
+    <message>
+        <source>giving up after %1 rounds of retries (--retries)</source>
+        <translation>работа прекращена после повторов (раундов: %1, --retries)</translation>
+    </message>
+    <message>
+        <source>Interrupted before the phone answered: only probes were sent, and the port is closed.</source>
+        <translation>Прервано до ответа телефона: отправлялись только пробные запросы, порт закрыт.</translation>
+    </message>
+    <message>
+        <source>Interrupted: stopping at the next step and taking the phone out of its service mode. Nothing was written.</source>
+        <translation>Прервано: остановка на следующем шаге и вывод телефона из сервисного режима. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Interrupted before the commit: nothing was stored in the phone. Taking it out of its service mode.</source>
+        <translation>Прервано до подтверждения записи: в телефоне ничего не сохранено. Телефон выводится из сервисного режима.</translation>
+    </message>
+    <message>
+        <source>Interrupted after the commit: the block may be stored, so the check is finished first.</source>
+        <translation>Прервано после подтверждения записи: блок, возможно, сохранён, поэтому сначала завершается проверка.</translation>
+    </message>
+    <message>
+        <source>Interrupted while ending: the port is being closed.</source>
+        <translation>Прервано при завершении: порт закрывается.</translation>
+    </message>
+</context>
+<context>
+    <name>Display</name>
+    <message>
+        <source>no display found, so the window cannot open. Run Velmora in a desktop session (DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help</source>
+        <translation>дисплей не найден, окно открыть нельзя. Запустите Velmora в графическом сеансе (DISPLAY или WAYLAND_DISPLAY указывает его дисплей) или используйте командную строку: velmora --help</translation>
+    </message>
+</context>
+<context>
+    <name>Guidance</name>
+    <message>
+        <source>Switch the phone on now.</source>
+        <translation>Включите телефон сейчас.</translation>
+    </message>
+    <message>
+        <source>The phone must be off at Init. Check cable and port.</source>
+        <translation>Выключите телефон до «Старт». Проверьте кабель, порт.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 stored in the phone.</source>
+        <translation>Записано в телефон: %1.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 stored and checked.</source>
+        <translation>Записано и проверено: %1.</translation>
+    </message>
+    <message>
+        <source>Not taken: 0 to 63. The phone shows %1.</source>
+        <translation>Не принято: 0–63. На телефоне %1.</translation>
+    </message>
+    <message>
+        <source>No hardware on %1, and no USB cable found.</source>
+        <translation>На %1 нет устройства, USB-кабель не найден.</translation>
+    </message>
+    <message>
+        <source>No hardware on %1. USB: %2.</source>
+        <translation>На %1 нет устройства. USB: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Port</name>
+    <message>
+        <source>The port %1 cannot be opened: your user has no permission to use it. Add your user to the dialout group with this command, then log out and in again:
+
+%2</source>
+        <translation>Порт %1 не открывается: у вашего пользователя нет прав на него. Добавьте пользователя в группу dialout этой командой, затем выйдите из системы и войдите снова:
+
+%2</translation>
+    </message>
+    <message>
+        <source>The phone on %1 went away: its cable or USB adapter was unplugged. Plug it in again, then press Init to start again. (System error: %2)</source>
+        <translation>Телефон на %1 пропал: кабель или USB-адаптер отключён. Подключите его снова, затем нажмите «Старт», чтобы начать заново. (Системная ошибка: %2)</translation>
+    </message>
+    <message>
+        <source>No serial port is present now.</source>
+        <translation>Сейчас нет ни одного последовательного порта.</translation>
+    </message>
+    <message>
+        <source>Ports present now: %1.</source>
+        <translation>Сейчас есть порты: %1.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: it does not exist. %2 Check that the cable is plugged in, then choose the port it appears as.</source>
+        <translation>Порт %1 не открывается: его нет. %2 Проверьте, что кабель подключён, затем выберите порт, под которым он появился.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: it is in use by another program (%2). Close that program (a terminal program; on Linux also ModemManager, which probes new adapters for some seconds, or brltty, which claims CH340 adapters), then press Init again.</source>
+        <translation>Порт %1 не открывается: он занят другой программой (%2). Закройте её (терминальную программу; в Linux также ModemManager, который несколько секунд опрашивает новые адаптеры, или brltty, который захватывает адаптеры CH340), затем снова нажмите «Старт».</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: %2.</source>
+        <translation>Порт %1 не открывается: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>Error №2 (&amp;HA5)...</source>
+        <translation>Ошибка №2 (&amp;HA5)...</translation>
+    </message>
+    <message>
+        <source>Error №%1 (%2)...</source>
+        <translation>Ошибка №%1 (%2)...</translation>
+    </message>
+    <message>
+        <source>Error №%1 (%2) while writing block №%3...<byte value="xd"/>
+You can retry writing, skip this block or abort whole writing process.</source>
+        <translation>Ошибка №%1 (%2) при записи блока №%3...<byte value="xd"/>
+Можно повторить запись, пропустить этот блок или прервать всю запись.</translation>
+    </message>
+    <message>
+        <source>Error №%1 (%2) while reading block №%3...<byte value="xd"/>
+You can retry reading, skip this block or abort whole reading process.</source>
+        <translation>Ошибка №%1 (%2) при чтении блока №%3...<byte value="xd"/>
+Можно повторить чтение, пропустить этот блок или прервать всё чтение.</translation>
+    </message>
+    <message>
+        <source>The connection to the phone was lost. Check the cable and the adapter, then press Init to start again.</source>
+        <translation>Связь с телефоном потеряна. Проверьте кабель и адаптер, затем нажмите «Старт», чтобы начать заново.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <extracomment>The start button while a session starts: a press stops the start.</extracomment>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <extracomment>The start button in service mode: a press takes the phone out of it.</extracomment>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Init</source>
+        <extracomment>The start button with no session: a press brings the phone into service mode.</extracomment>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>Error reading contrast value!!!</source>
+        <translation>Ошибка чтения контрастности!!!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source> The phone may not hold the contrast set; write it again.</source>
+        <translation> Возможно, телефон не сохранил заданную контрастность; запишите её ещё раз.</translation>
+    </message>
+    <message>
+        <source>Block №%1 reads back with %2 bytes, where %3 were written.</source>
+        <translation>Блок №%1 при контрольном чтении: байт %2, а записано %3.</translation>
+    </message>
+    <message>
+        <source>Block №%1 reads back with %2 at byte %3, where %4 was written.</source>
+        <translation>Блок №%1 при контрольном чтении: %2 в байте %3, а записано %4.</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Поиск...</translation>
+    </message>
+    <message>
+        <source>Sending service boot...</source>
+        <translation>Отправка загрузчика...</translation>
+    </message>
+    <message>
+        <source>Getting info...</source>
+        <translation>Получение данных...</translation>
+    </message>
+    <message>
+        <source>Service mode ready.</source>
+        <translation>Сервисный режим готов.</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Остановлено.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::MainForm</name>
+    <message>
+        <source>Velmora phone service</source>
+        <translation>Velmora — GSM-сервис</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Read contrast</source>
+        <translation>Считать</translation>
+    </message>
+    <message>
+        <source>Display contrast value:</source>
+        <translation>Контрастность экрана:</translation>
+    </message>
+    <message>
+        <source>Write contrast</source>
+        <translation>Записать</translation>
+    </message>
+</context>
+</TS>
