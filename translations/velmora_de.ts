@@ -95,6 +95,10 @@
         <source>its attribute is %1, the phone&apos;s block has %2</source>
         <translation>ihr Attribut ist %1, der Block des Telefons hat %2</translation>
     </message>
+    <message>
+        <source>it holds block %1, which the phone does not have</source>
+        <translation>sie enthält Block %1, den das Telefon nicht hat</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -295,10 +299,6 @@ Berechtigung für den Port, 130 unterbrochen.
         <translation>Servicemodus mit 57600 Baud (das Telefon behielt die Geschwindigkeit seines Boot-ROMs)</translation>
     </message>
     <message>
-        <source>Error reading block №%1: the phone did not hand it out whole, or it holds no contrast of 0 to 63.</source>
-        <translation>Fehler beim Lesen von Block №%1: das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis 63.</translation>
-    </message>
-    <message>
         <source>block %1 read: %2 bytes, contrast %3</source>
         <translation>Block %1 gelesen: %2 Bytes, Kontrast %3</translation>
     </message>
@@ -373,6 +373,18 @@ Berechtigung für den Port, 130 unterbrochen.
     <message>
         <source>Interrupted while ending: the port is being closed.</source>
         <translation>Beim Beenden unterbrochen: der Port wird geschlossen.</translation>
+    </message>
+    <message>
+        <source>the phone did not hand it out whole</source>
+        <translation>das Telefon hat ihn nicht vollständig ausgegeben</translation>
+    </message>
+    <message>
+        <source>the phone did not hand it out whole, or it holds no contrast of 0 to 63</source>
+        <translation>das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis 63</translation>
+    </message>
+    <message>
+        <source>Error reading block №%1: %2.</source>
+        <translation>Fehler beim Lesen von Block №%1: %2.</translation>
     </message>
 </context>
 <context>

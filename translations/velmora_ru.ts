@@ -95,6 +95,10 @@
         <source>its attribute is %1, the phone&apos;s block has %2</source>
         <translation>его атрибут %1, а у блока телефона — %2</translation>
     </message>
+    <message>
+        <source>it holds block %1, which the phone does not have</source>
+        <translation>в нём блок %1, которого в телефоне нет</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -291,10 +295,6 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <translation>сервисный режим на 57600 бод (телефон сохранил скорость загрузочного ПЗУ)</translation>
     </message>
     <message>
-        <source>Error reading block №%1: the phone did not hand it out whole, or it holds no contrast of 0 to 63.</source>
-        <translation>Ошибка чтения блока №%1: телефон не выдал его целиком, или в нём нет контрастности от 0 до 63.</translation>
-    </message>
-    <message>
         <source>block %1 read: %2 bytes, contrast %3</source>
         <translation>блок %1 прочитан (байт: %2), контрастность %3</translation>
     </message>
@@ -369,6 +369,18 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
     <message>
         <source>Interrupted while ending: the port is being closed.</source>
         <translation>Прервано при завершении: порт закрывается.</translation>
+    </message>
+    <message>
+        <source>the phone did not hand it out whole</source>
+        <translation>телефон не выдал его целиком</translation>
+    </message>
+    <message>
+        <source>the phone did not hand it out whole, or it holds no contrast of 0 to 63</source>
+        <translation>телефон не выдал его целиком, или в нём нет контрастности от 0 до 63</translation>
+    </message>
+    <message>
+        <source>Error reading block №%1: %2.</source>
+        <translation>Ошибка чтения блока №%1: %2.</translation>
     </message>
 </context>
 <context>
