@@ -246,10 +246,9 @@ QString Refusal(const QString& path, const QString& what) {
 }  // namespace
 
 QString MissingOnPhone(const QString& path, const SavedBlock& saved) {
-    return Refusal(
-        path,
-        QCoreApplication::translate("BlockFile", "it holds block %1, which the phone does not have")
-            .arg(saved.block.Number));
+    return Refusal(path, QCoreApplication::translate(
+                             "BlockFile", "it holds block %1, which the phone does not have")
+                             .arg(saved.block.Number));
 }
 
 QString CheckAgainstPhone(const QString& path, const SavedBlock& saved, const BlockRecord& phone) {

@@ -122,16 +122,15 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     if (!read.whole || read.outcome != kOutcomeDone) {
         Leave(link, ui, true);
         const QString why =
-            restoring ? QCoreApplication::translate("Console",
-                                                    "the phone did not hand it out whole")
-                      : QCoreApplication::translate("Console",
-                                                    "the phone did not hand it out whole, or it "
-                                                    "holds no contrast of 0 to 63");
-        co_return run.Fail(
-            QCoreApplication::translate("Console", "Error reading block №%1: %2.")
-                .arg(read.block.Number)
-                .arg(why),
-            kExitProtocol);
+            restoring
+                ? QCoreApplication::translate("Console", "the phone did not hand it out whole")
+                : QCoreApplication::translate("Console",
+                                              "the phone did not hand it out whole, or it "
+                                              "holds no contrast of 0 to 63");
+        co_return run.Fail(QCoreApplication::translate("Console", "Error reading block №%1: %2.")
+                               .arg(read.block.Number)
+                               .arg(why),
+                           kExitProtocol);
     }
     ui.Progress(QCoreApplication::translate("Console", "block %1 read: %2 bytes, contrast %3")
                     .arg(read.block.Number)
