@@ -92,13 +92,16 @@ endforeach()
 add_custom_target(velmora_packaging_files ALL DEPENDS ${compressed} ${icons})
 
 install(TARGETS velmora velmora-phone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's module, private to the program, which finds it from its own folder.
+install(TARGETS velmora-window LIBRARY DESTINATION ${VELMORA_MODULE_INSTALL_DIR})
 # A stripped install (cpack, cmake --install --strip) also drops the compiler's notes, as
 # Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program velmora velmora-phone)
+    foreach(file ${CMAKE_INSTALL_BINDIR}/velmora ${CMAKE_INSTALL_BINDIR}/velmora-phone
+                 ${VELMORA_MODULE_INSTALL_DIR}/velmora-window.so)
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
   endif()")

@@ -550,6 +550,17 @@ Sie können das Lesen wiederholen, diesen Block überspringen oder den ganzen Le
     </message>
 </context>
 <context>
+    <name>Window</name>
+    <message>
+        <source>%1 is missing (looked for %2)</source>
+        <translation>%1 fehlt (gesucht: %2)</translation>
+    </message>
+    <message>
+        <source>The window cannot open: %1. Reinstall Velmora; the commands work without it (velmora --help).</source>
+        <translation>Das Fenster kann sich nicht öffnen: %1. Installieren Sie Velmora neu; die Befehle arbeiten auch ohne Fenster (velmora --help).</translation>
+    </message>
+</context>
+<context>
     <name>velmora::MainForm</name>
     <message>
         <source>Velmora phone service</source>

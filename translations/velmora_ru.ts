@@ -546,6 +546,17 @@ You can retry reading, skip this block or abort whole reading process.</source>
     </message>
 </context>
 <context>
+    <name>Window</name>
+    <message>
+        <source>%1 is missing (looked for %2)</source>
+        <translation>нет файла %1 (искали: %2)</translation>
+    </message>
+    <message>
+        <source>The window cannot open: %1. Reinstall Velmora; the commands work without it (velmora --help).</source>
+        <translation>Окно не может открыться: %1. Переустановите Velmora; команды работают и без окна (velmora --help).</translation>
+    </message>
+</context>
+<context>
     <name>velmora::MainForm</name>
     <message>
         <source>Velmora phone service</source>

@@ -52,6 +52,7 @@ cat >"$work/expected" <<EOF
 ./usr/bin/velmora
 ./usr/bin/velmora-phone
 ./usr/lib/udev/rules.d/70-velmora.rules
+./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/velmora/velmora-window.so
 ./usr/share/applications/velmora.desktop
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
@@ -118,6 +119,10 @@ done
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$@"; }
 shown=$(run "$root/usr/bin/velmora" --version 2>&1) || fail "velmora --version failed: $shown"
 [ "$shown" = "Velmora $version" ] || fail "velmora --version says '$shown', not 'Velmora $version'"
+# Without a command the program loads its window's module from the installed library folder;
+# the module then finds no display and says so.
+said=$(LC_ALL=C.UTF-8 LANGUAGE= run "$root/usr/bin/velmora" 2>&1) && fail "velmora without a display ended with 0: $said"
+grep -q 'no display' <<<"$said" || fail "velmora without a display did not reach its window: $said"
 help=$(run "$root/usr/bin/velmora-phone" --help 2>&1) || fail "velmora-phone --help failed: $help"
 grep -q -- '--store' <<<"$help" || fail "velmora-phone --help does not describe its options: $help"
 

@@ -1,0 +1,66 @@
+#include <QApplication>
+
+#include "console/exit_codes.h"
+#include "console/shell.h"
+#include "console/window_trace.h"
+#include "l10n/languages.h"
+#include "link/com.h"
+#include "link/link.h"
+#include "link/precise_timer.h"
+#include "session/service_session.h"
+#include "window/display_check.h"
+#include "window/main_form.h"
+#include "window/window_module.h"
+
+namespace {
+
+void NameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(velmora::ProgramVersion());
+}
+
+}  // namespace
+
+// The program without a command: the window, until it closes.
+extern "C" __attribute__((visibility("default"))) int velmora_window_main(int argc, char** argv) {
+    // The window needs a display; without one, say so before Qt gives up.
+    velmora::ExitIfNoDisplay(argc, argv);
+
+    QApplication app(argc, argv);
+    NameTheProgram();
+    velmora::InstallTranslations();
+    // A close that the session refuses must not end the program; the window ends it itself
+    // once its close has gone through.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    velmora::CommandLine options;
+    if (const std::optional<int> exitCode =
+            velmora::ReadWindowOptions(QCoreApplication::arguments(), options)) {
+        return *exitCode;
+    }
+
+    // The line and the timer, the waits over them, the window and the session between the
+    // window and the line. The port closes as they go, once the event loop has returned.
+    velmora::Com com;
+    velmora::WindowTrace trace(com);
+    if (!trace.Open(options.traceFile, QStringLiteral("Velmora ") + velmora::ProgramVersion())) {
+        return velmora::Fail(trace.Error(), velmora::kExitCannotCreate);
+    }
+    velmora::PreciseTimer timer;
+    velmora::Link link(trace.Control(), timer);
+    trace.Follow(link);
+    velmora::MainForm form;
+    velmora::ServiceSession session(form, link);
+    form.Attach(session);
+    session.Form_Load();
+    if (!options.port.isEmpty()) {
+        form.addAndSelectPort(options.port);
+    }
+    if (form.ended()) {
+        return 0;
+    }
+    form.show();
+    // Without a window manager (a bare X server) nobody else gives the window the keyboard.
+    form.activateWindow();
+    return QApplication::exec();
+}
