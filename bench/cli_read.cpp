@@ -21,17 +21,19 @@
 #include <vector>
 
 #include "figure.h"
-#include "link/requests.h"
 #include "phone_process.h"
-#include "phone_trace.h"
+#include "sent_requests.h"
 
 extern char** environ;
 
 namespace {
 
 using velmora::bench::Format;
+using velmora::bench::IsInfoRequest;
+using velmora::bench::IsProbe;
+using velmora::bench::IsQuitRequest;
 using velmora::bench::kNsPerMs;
-using velmora::bench::LineEvent;
+using velmora::bench::PhoneTrace;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
 using velmora::bench::Verdict;
@@ -40,7 +42,6 @@ using velmora::bench::Verdict;
 constexpr double kBootPauseMs = 100.0;
 constexpr double kOverLimitMs = 15.0;
 constexpr int kRuns = 7;
-constexpr std::uint8_t kProbe = 0x55;
 // The phone's block when it starts without a store file begins with the contrast 20 (hex).
 constexpr char kStoredContrast[] = "32";
 
@@ -97,9 +98,9 @@ std::optional<Run> ReadOnce(const QByteArray& program, const QByteArray& device,
 }
 
 // The requests of one run: from its start on, up to its quit request.
-std::vector<Request> RunRequests(const std::vector<LineEvent>& events, const Run& run) {
-    std::vector<LineEvent> mine;
-    for (const LineEvent& e : events) {
+std::vector<Request> RunRequests(const PhoneTrace& trace, const Run& run) {
+    PhoneTrace mine;
+    for (const velmora::test::TraceEvent& e : trace) {
         if (e.ns >= run.startNs) {
             mine.push_back(e);
         }
@@ -108,7 +109,7 @@ std::vector<Request> RunRequests(const std::vector<LineEvent>& events, const Run
 }
 
 bool EndsWithQuit(const std::vector<Request>& requests) {
-    return !requests.empty() && requests.back().bytes == velmora::QuitQuery();
+    return !requests.empty() && IsQuitRequest(requests.back());
 }
 
 struct Least {
@@ -119,21 +120,16 @@ struct Least {
     double Total() const { return pausesMs + lineMs; }
 };
 
-std::optional<Least> LeastFor(const std::vector<LineEvent>& events,
-                              const std::vector<Request>& requests) {
-    const auto info = std::find_if(requests.begin(), requests.end(), [](const Request& r) {
-        return r.bytes == velmora::InfoQuery();
-    });
+std::optional<Least> LeastFor(const PhoneTrace& trace, const std::vector<Request>& requests) {
+    const auto info = std::find_if(requests.begin(), requests.end(), IsInfoRequest);
     if (info == requests.end() || !EndsWithQuit(requests)) {
         return std::nullopt;
     }
-    const auto probes = std::count_if(requests.begin(), info, [](const Request& r) {
-        return r.bytes.size() == 1 && velmora::ByteAt(r.bytes, 0) == kProbe;
-    });
+    const auto probes = std::count_if(requests.begin(), info, IsProbe);
     Least least;
     least.pausesMs = static_cast<double>(probes + 1) * kBootPauseMs;
     least.lineMs =
-        velmora::bench::LineTimeNs(events, info->firstNs, requests.back().lastNs) / kNsPerMs;
+        velmora::bench::LineTimeNs(trace, info->firstNs, requests.back().lastNs) / kNsPerMs;
     least.firstProbeNs = requests.front().WrittenNs();
     least.quitNs = requests.back().WrittenNs();
     return least;
@@ -172,7 +168,6 @@ int main(int argc, char** argv) {
     std::vector<double> startMs;  // process started to its first probe on the line
     std::vector<double> endMs;    // its quit on the line to the process ended
     std::vector<Least> leasts;
-    std::vector<LineEvent> events;
     for (int i = 0; i < kRuns; ++i) {
         const std::optional<Run> run = ReadOnce(program, phone.Device().toLocal8Bit(), outPath);
         if (!run) {
@@ -186,11 +181,12 @@ int main(int argc, char** argv) {
         // The phone traces the quit as it arrives, which may be after the program has gone.
         std::optional<Least> least;
         for (int waited = 0; !least && waited < kTraceSettleMs; waited += kTraceLookMs) {
-            if (!velmora::bench::ReadTrace(tracePath, events, error)) {
+            const std::optional<PhoneTrace> trace = velmora::test::ReadPhoneTrace(tracePath, error);
+            if (!trace) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
-            least = LeastFor(events, RunRequests(events, *run));
+            least = LeastFor(*trace, RunRequests(*trace, *run));
             if (!least) {
                 QThread::msleep(kTraceLookMs);
             }

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "figure.h"
@@ -34,7 +35,7 @@
 #include "link/precise_timer.h"
 #include "link/requests.h"
 #include "phone_process.h"
-#include "phone_trace.h"
+#include "sent_requests.h"
 #include "session/service_session.h"
 #include "window/main_form.h"
 
@@ -42,6 +43,8 @@ namespace {
 
 using velmora::ByteString;
 using velmora::bench::Format;
+using velmora::bench::IsInfoRequest;
+using velmora::bench::IsProbe;
 using velmora::bench::kNsPerMs;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
@@ -89,17 +92,37 @@ bool WriteStore(const QString& path) {
     return file.write(line.toLatin1()) > 0;
 }
 
-bool IsBlockRequest(const Request& r, velmora::BlockOp op) {
-    if (r.bytes.size() < 4 || velmora::ByteAt(r.bytes, 0) != velmora::kBlockKind) {
+// The requests as they go on the line: a frame's kind, then its command byte after the
+// header; the block requests carry one code for low block numbers and one for high ones.
+constexpr qsizetype kCommandAt = 3;
+constexpr std::uint8_t kBlockKind = 0x14;
+constexpr std::uint8_t kLiveKind = 0x05;
+constexpr std::uint8_t kLiveCommand = 0x10;
+constexpr qsizetype kLiveSize = 5;
+constexpr qsizetype kLiveValueAt = 4;
+struct BlockCodes {
+    std::uint8_t low;
+    std::uint8_t high;
+};
+constexpr BlockCodes kReadData{0x04, 0x14};
+constexpr BlockCodes kWriteData{0x02, 0x12};
+constexpr BlockCodes kWriteCommit{0x03, 0x13};
+
+std::uint8_t ByteOf(const Request& r, qsizetype i) {
+    return static_cast<std::uint8_t>(r.bytes.at(i));
+}
+
+bool IsBlockRequest(const Request& r, BlockCodes codes) {
+    if (r.bytes.size() <= kCommandAt || ByteOf(r, 0) != kBlockKind) {
         return false;
     }
-    const std::uint8_t cmd = velmora::ByteAt(r.bytes, 3);
-    return cmd == op.low || cmd == op.high;
+    const std::uint8_t cmd = ByteOf(r, kCommandAt);
+    return cmd == codes.low || cmd == codes.high;
 }
 
 bool IsLiveCommand(const Request& r) {
-    return r.bytes.size() == 5 && velmora::ByteAt(r.bytes, 0) == velmora::kContrastKind &&
-           velmora::ByteAt(r.bytes, 3) == velmora::kSetContrastCmd;
+    return r.bytes.size() == kLiveSize && ByteOf(r, 0) == kLiveKind &&
+           ByteOf(r, kCommandAt) == kLiveCommand;
 }
 
 double Median(std::vector<double> v) {
@@ -201,22 +224,16 @@ private:
     bool m_ended = false;
 };
 
-void ReportBoot(const std::vector<velmora::bench::LineEvent>& events,
-                const std::vector<Request>& requests) {
-    const auto info = std::find_if(requests.begin(), requests.end(), [](const Request& r) {
-        return r.bytes == velmora::InfoQuery();
-    });
+void ReportBoot(const velmora::bench::PhoneTrace& trace, const std::vector<Request>& requests) {
+    const auto info = std::find_if(requests.begin(), requests.end(), IsInfoRequest);
     const auto live = std::find_if(requests.begin(), requests.end(), IsLiveCommand);
     if (requests.empty() || info == requests.end() || live == requests.end() || live < info) {
         PrintFigure("boot to first live command", "not in the trace", "", Verdict(false));
         return;
     }
-    const int probes = static_cast<int>(std::count_if(requests.begin(), info, [](const Request& r) {
-        return r.bytes.size() == 1 && velmora::ByteAt(r.bytes, 0) == 0x55;
-    }));
+    const int probes = static_cast<int>(std::count_if(requests.begin(), info, IsProbe));
     const double pausesMs = (probes + 1) * kBootPauseMs;
-    const double lineMs =
-        velmora::bench::LineTimeNs(events, info->firstNs, live->lastNs) / kNsPerMs;
+    const double lineMs = velmora::bench::LineTimeNs(trace, info->firstNs, live->lastNs) / kNsPerMs;
     const double tookMs = (live->lastNs - requests.front().WrittenNs()) / kNsPerMs;
     const double leastMs = pausesMs + lineMs;
     const double overMs = tookMs - leastMs;
@@ -230,9 +247,8 @@ void ReportTurnaround(const std::vector<Request>& requests) {
     std::vector<double> ms;
     for (const Request& r : requests) {
         // Requests a block read or write sends on the reply before them.
-        const bool follows = IsBlockRequest(r, velmora::kReadDataOp) ||
-                             IsBlockRequest(r, velmora::kWriteDataOp) ||
-                             IsBlockRequest(r, velmora::kWriteOkOp);
+        const bool follows = IsBlockRequest(r, kReadData) || IsBlockRequest(r, kWriteData) ||
+                             IsBlockRequest(r, kWriteCommit);
         if (follows && r.replyEndNs >= 0) {
             ms.push_back((r.WrittenNs() - r.replyEndNs) / kNsPerMs);
         }
@@ -258,7 +274,7 @@ void ReportKeystrokes(const std::vector<Request>& requests, const std::vector<Ke
         if (from == requests.end()) {
             break;
         }
-        if (velmora::ByteAt(from->bytes, 4) == k.value) {
+        if (ByteOf(*from, kLiveValueAt) == k.value) {
             ms.push_back((from->lastNs - k.ns) / kNsPerMs);
         }
         ++from;
@@ -321,13 +337,14 @@ int main(int argc, char** argv) {
         QFile::remove(traceCopy);
         QFile::copy(tracePath, traceCopy);
     }
-    std::vector<velmora::bench::LineEvent> events;
-    if (!velmora::bench::ReadTrace(tracePath, events, error)) {
+    const std::optional<velmora::bench::PhoneTrace> trace =
+        velmora::test::ReadPhoneTrace(tracePath, error);
+    if (!trace) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const std::vector<Request> requests = velmora::bench::SplitRequests(events);
-    ReportBoot(events, requests);
+    const std::vector<Request> requests = velmora::bench::SplitRequests(*trace);
+    ReportBoot(*trace, requests);
     ReportTurnaround(requests);
     ReportKeystrokes(requests, keys);
     return 0;

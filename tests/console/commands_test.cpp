@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include "program_runs.h"
+#include "support/hex.h"
+#include "support/sent_stream.h"
 
 namespace velmora::cli {
 namespace {
@@ -42,28 +44,34 @@ QByteArray StoredData() {
     return data;
 }
 
-bool HasRequest(const e2e::LineTrace& trace, const QString& name) {
-    return std::any_of(trace.requests.begin(), trace.requests.end(), [&](const QString& r) {
+using test::HexText;
+using test::PhoneTrace;
+using test::Requests;
+
+bool HasRequest(const PhoneTrace& trace, const QString& name) {
+    const QStringList requests = Requests(trace);
+    return std::any_of(requests.begin(), requests.end(), [&](const QString& r) {
         return r.startsWith(name + QLatin1Char(' ')) || r == name;
     });
 }
 
-int CountRequests(const e2e::LineTrace& trace, const QString& name) {
-    return static_cast<int>(
-        std::count_if(trace.requests.begin(), trace.requests.end(),
-                      [&](const QString& r) { return r.section(QLatin1Char(' '), 0, 0) == name; }));
+int CountRequests(const PhoneTrace& trace, const QString& name) {
+    const QStringList requests = Requests(trace);
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const QString& r) {
+        return r.section(QLatin1Char(' '), 0, 0) == name;
+    }));
 }
 
 // The requests by name only, in order.
-QStringList RequestNames(const e2e::LineTrace& trace) {
+QStringList RequestNames(const PhoneTrace& trace) {
     QStringList names;
-    for (const QString& r : trace.requests) {
+    for (const QString& r : Requests(trace)) {
         names << r.section(QLatin1Char(' '), 0, 0);
     }
     return names;
 }
 
-bool AnyWriteRequest(const e2e::LineTrace& trace) {
+bool AnyWriteRequest(const PhoneTrace& trace) {
     return HasRequest(trace, QStringLiteral("WBlockInfoQuery")) ||
            HasRequest(trace, QStringLiteral("WBlockDataQuery")) ||
            HasRequest(trace, QStringLiteral("WBlockOKQuery"));
@@ -88,9 +96,7 @@ protected:
     }
 
     // The phone's trace with everything the program sent in it.
-    e2e::LineTrace SettledTrace() {
-        return m_phone.Settled(kTraceDeadlineMs).value_or(e2e::LineTrace{});
-    }
+    PhoneTrace SettledTrace() { return m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{}); }
 
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
@@ -100,9 +106,9 @@ protected:
         o[QStringLiteral("format")] = QStringLiteral("velmora-block");
         o[QStringLiteral("version")] = 1;
         o[QStringLiteral("block")] = number;
-        o[QStringLiteral("attr")] = e2e::Hex(QByteArray(1, static_cast<char>(attr)));
+        o[QStringLiteral("attr")] = HexText(QByteArray(1, static_cast<char>(attr)));
         o[QStringLiteral("size")] = static_cast<int>(data.size());
-        o[QStringLiteral("data")] = e2e::Hex(data);
+        o[QStringLiteral("data")] = HexText(data);
         o[QStringLiteral("info")] = QString::fromLatin1(kInfoReply);
         o[QStringLiteral("port")] = QStringLiteral("/dev/ttyUSB0");
         o[QStringLiteral("saved")] = QStringLiteral("2026-11-01T09:30:00.000Z");
@@ -116,7 +122,7 @@ protected:
     void ExpectStoreUnchanged() {
         const std::optional<e2e::PhoneBlock> stored = m_phone.StopAndReadStore();
         ASSERT_TRUE(stored);
-        EXPECT_EQ(e2e::Hex(stored->data), e2e::Hex(StoredData()));
+        EXPECT_EQ(HexText(stored->data), HexText(StoredData()));
         EXPECT_EQ(stored->attr, kStoredAttr);
     }
 
@@ -133,11 +139,11 @@ TEST_F(Commands, ReadPrintsTheContrastAloneAndTakesThePhoneOutOfServiceMode) {
                               "block 5007 read: 45 bytes, contrast 17", "quit"}) {
         EXPECT_TRUE(run.err.contains(QLatin1String(stage))) << stage << "\n" << Show(run);
     }
-    const e2e::LineTrace trace = SettledTrace();
+    const PhoneTrace trace = SettledTrace();
     EXPECT_FALSE(AnyWriteRequest(trace));
     EXPECT_FALSE(HasRequest(trace, QStringLiteral("SetContrastQuery")));
-    ASSERT_FALSE(trace.requests.empty());
-    EXPECT_EQ(trace.requests.back(), QStringLiteral("QuitQuery"));
+    ASSERT_FALSE(Requests(trace).isEmpty());
+    EXPECT_EQ(Requests(trace).back(), QStringLiteral("QuitQuery"));
 
     // -q: the same data, and nothing on stderr.
     const Ended quiet = Run({QStringLiteral("read"), QStringLiteral("-q")});
@@ -162,7 +168,7 @@ TEST_F(Commands, ReadAsJsonGivesTheWholeBlockAndTracesTheLine) {
     EXPECT_EQ(o.value("contrast").toInt(), kStoredContrast);
     EXPECT_EQ(o.value("block").toInt(), kContrastBlock);
     EXPECT_EQ(o.value("attr").toString(), QStringLiteral("03"));
-    EXPECT_EQ(o.value("data").toString(), e2e::Hex(StoredData()));
+    EXPECT_EQ(o.value("data").toString(), HexText(StoredData()));
     EXPECT_EQ(o.value("written"), QJsonValue(false));
     EXPECT_EQ(o.value("verified"), QJsonValue(false));
 
@@ -195,7 +201,7 @@ TEST_F(Commands, WriteShowsTheValueStoresItAndReadsTheBlockBack) {
     EXPECT_TRUE(run.err.contains(QLatin1String("block 5007 checked"))) << Show(run);
 
     // The live command, the write, then the read-back, then the quit.
-    const e2e::LineTrace trace = SettledTrace();
+    const PhoneTrace trace = SettledTrace();
     EXPECT_TRUE(HasRequest(trace, QStringLiteral("SetContrastQuery value=42")));
     const QStringList names = RequestNames(trace);
     const qsizetype commit = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
@@ -208,7 +214,7 @@ TEST_F(Commands, WriteShowsTheValueStoresItAndReadsTheBlockBack) {
     expected[0] = 42;
     const std::optional<e2e::PhoneBlock> stored = m_phone.StopAndReadStore();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(e2e::Hex(stored->data), e2e::Hex(expected));
+    EXPECT_EQ(HexText(stored->data), HexText(expected));
     EXPECT_EQ(stored->attr, kStoredAttr);
 }
 
@@ -226,7 +232,7 @@ TEST_F(Commands, SaveBeforeAWriteThenRestorePutsTheSavedBytesBack) {
     EXPECT_EQ(o.value("block").toInt(), kContrastBlock);
     EXPECT_EQ(o.value("attr").toString(), QStringLiteral("03"));
     EXPECT_EQ(o.value("size").toInt(), 45);
-    EXPECT_EQ(o.value("data").toString(), e2e::Hex(StoredData()));  // as read, before the write
+    EXPECT_EQ(o.value("data").toString(), HexText(StoredData()));  // as read, before the write
     EXPECT_EQ(o.value("info").toString(), QString::fromLatin1(kInfoReply));
     EXPECT_EQ(o.value("port").toString(), m_phone.Device());
     EXPECT_TRUE(o.value("saved").toString().endsWith(QLatin1Char('Z')));
@@ -266,10 +272,10 @@ TEST_P(RestoreRefused, WithExit65AndNothingWritten) {
     EXPECT_TRUE(run.err.contains(QLatin1String(m.says))) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String("Nothing was written"))) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
-    const e2e::LineTrace trace = SettledTrace();
+    const PhoneTrace trace = SettledTrace();
     EXPECT_FALSE(AnyWriteRequest(trace)) << RequestNames(trace).join(' ').toStdString();
-    ASSERT_FALSE(trace.requests.empty());
-    EXPECT_EQ(trace.requests.back(), QStringLiteral("QuitQuery"));
+    ASSERT_FALSE(Requests(trace).isEmpty());
+    EXPECT_EQ(Requests(trace).back(), QStringLiteral("QuitQuery"));
     ExpectStoreUnchanged();
 }
 
@@ -321,12 +327,12 @@ TEST_P(ExitCode, NamesWhatFailedAndChangesNothing) {
     EXPECT_TRUE(run.out.isEmpty()) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String(f.says))) << f.says << "\n" << Show(run);
 
-    const e2e::LineTrace trace = SettledTrace();
-    const e2e::SentStream sent = e2e::DecodeSentStream(trace.toPhone);
+    const PhoneTrace trace = SettledTrace();
+    const test::SentStream sent = test::DecodeSentStream(trace);
     EXPECT_EQ(sent.problem, QString()) << sent.problem.toStdString();
     switch (f.sent) {
         case Sent::Nothing:
-            EXPECT_TRUE(trace.toPhone.empty());
+            EXPECT_TRUE(test::BytesOnLine(trace, test::TraceKind::FromProgram).isEmpty());
             break;
         case Sent::ProbesOnly:
             EXPECT_GT(sent.probes, 0);
@@ -337,8 +343,8 @@ TEST_P(ExitCode, NamesWhatFailedAndChangesNothing) {
             EXPECT_TRUE(sent.frames.empty());
             break;
         case Sent::Frames:
-            ASSERT_FALSE(trace.requests.empty());
-            EXPECT_EQ(trace.requests.back(), QStringLiteral("QuitQuery"));
+            ASSERT_FALSE(Requests(trace).isEmpty());
+            EXPECT_EQ(Requests(trace).back(), QStringLiteral("QuitQuery"));
             break;
     }
     ExpectStoreUnchanged();
@@ -415,7 +421,7 @@ TEST_P(LineLost, EndsWith74) {
     ASSERT_TRUE(
         velmora.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
     ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const e2e::LineTrace& t) { return HasRequest(t, QStringLiteral("BlockDataQuery")); },
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("BlockDataQuery")); },
         kTraceDeadlineMs));
     ASSERT_EQ(::kill(static_cast<pid_t>(m_phone.Pid()), GetParam()), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
@@ -456,7 +462,7 @@ TEST_F(Commands, APortTheUserMayNotOpenEndsWith77) {
     if (!root) {
         ASSERT_EQ(::chmod(m_phone.Device().toLocal8Bit().constData(), S_IRUSR | S_IWUSR), 0);
     }
-    EXPECT_TRUE(SettledTrace().toPhone.empty());
+    EXPECT_TRUE(test::BytesOnLine(SettledTrace(), test::TraceKind::FromProgram).isEmpty());
 }
 
 TEST_F(Commands, APortHeldByAnotherProgramEndsWith74) {
@@ -464,7 +470,7 @@ TEST_F(Commands, APortHeldByAnotherProgramEndsWith74) {
     Velmora holder;
     ASSERT_TRUE(holder.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
     ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const e2e::LineTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
         kTraceDeadlineMs));
     const Ended run = Run({QStringLiteral("read")});
     EXPECT_EQ(run.exitCode, 74) << Show(run);
@@ -483,7 +489,7 @@ TEST_P(InterruptedProbe, ClosesThePortWithNothingButProbesSent) {
     ASSERT_TRUE(velmora.Start({QStringLiteral("read"), QStringLiteral("--trace"), lineTrace,
                                QStringLiteral("--port"), m_phone.Device()}));
     ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const e2e::LineTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
         kTraceDeadlineMs));
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), GetParam()), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
@@ -491,7 +497,7 @@ TEST_P(InterruptedProbe, ClosesThePortWithNothingButProbesSent) {
     EXPECT_TRUE(run.err.contains(QLatin1String("only probes were sent"))) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
 
-    const e2e::SentStream sent = e2e::DecodeSentStream(SettledTrace().toPhone);
+    const test::SentStream sent = test::DecodeSentStream(SettledTrace());
     EXPECT_GT(sent.probes, 0);
     EXPECT_TRUE(sent.upload.isEmpty());
     EXPECT_TRUE(sent.frames.empty());
@@ -521,7 +527,7 @@ TEST_F(Commands, InterruptedWriteSendsNoCommitAndTakesThePhoneOutOfServiceMode) 
     ASSERT_TRUE(velmora.Start({QStringLiteral("write"), QStringLiteral("42"),
                                QStringLiteral("--port"), m_phone.Device()}));
     ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const e2e::LineTrace& t) { return HasRequest(t, QStringLiteral("WBlockDataQuery")); },
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("WBlockDataQuery")); },
         kTraceDeadlineMs));
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGINT), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
@@ -529,7 +535,7 @@ TEST_F(Commands, InterruptedWriteSendsNoCommitAndTakesThePhoneOutOfServiceMode) 
     EXPECT_TRUE(run.err.contains(QLatin1String("nothing was stored"))) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
 
-    const e2e::LineTrace trace = SettledTrace();
+    const PhoneTrace trace = SettledTrace();
     const QStringList names = RequestNames(trace);
     EXPECT_FALSE(names.contains(QStringLiteral("WBlockOKQuery"))) << names.join(' ').toStdString();
     ASSERT_FALSE(names.isEmpty());
@@ -546,7 +552,7 @@ TEST_F(Commands, InterruptAfterTheCommitHasGoneFinishesTheCheck) {
     ASSERT_TRUE(velmora.Start({QStringLiteral("write"), QStringLiteral("42"),
                                QStringLiteral("--port"), m_phone.Device()}));
     ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const e2e::LineTrace& t) { return HasRequest(t, QStringLiteral("WBlockOKQuery")); },
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("WBlockOKQuery")); },
         kTraceDeadlineMs));
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGINT), 0);
     const Ended run = velmora.Finish(kLongRunDeadlineMs);

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/trace_or_fail.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -34,6 +36,32 @@ void EndWithParent() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1) {
         ::_exit(1);
+    }
+}
+
+// Where the last bytes the phone took in from the port are in its trace; nothing when it
+// took in none.
+std::optional<std::size_t> LastReceived(const test::PhoneTrace& trace) {
+    for (std::size_t i = trace.size(); i-- > 0;) {
+        if (trace[i].kind == test::TraceKind::FromProgram && !trace[i].bytes.isEmpty()) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool EndsWithSettleByte(const test::PhoneTrace& trace) {
+    const std::optional<std::size_t> last = LastReceived(trace);
+    return last && trace[*last].bytes.back() == kSettleByte;
+}
+
+// Takes the settle byte out again, and its line when it came alone.
+void DropSettleByte(test::PhoneTrace& trace) {
+    const std::optional<std::size_t> last = LastReceived(trace);
+    QByteArray& bytes = trace[*last].bytes;
+    bytes.chop(1);
+    if (bytes.isEmpty()) {
+        trace.erase(trace.begin() + static_cast<std::ptrdiff_t>(*last));
     }
 }
 
@@ -92,14 +120,11 @@ bool Phone::Start(const QStringList& options) {
     return true;
 }
 
-e2e::LineTrace Phone::Trace() const {
-    QString error;
-    const std::optional<e2e::LineTrace> trace = e2e::ReadLineTrace(m_trace, &error);
-    EXPECT_TRUE(trace.has_value()) << error.toStdString();
-    return trace.value_or(e2e::LineTrace{});
+test::PhoneTrace Phone::Trace() const {
+    return test::ReadTraceOrFail(m_trace);
 }
 
-bool Phone::WaitForTrace(const std::function<bool(const e2e::LineTrace&)>& seen, int deadlineMs) {
+bool Phone::WaitForTrace(const std::function<bool(const test::PhoneTrace&)>& seen, int deadlineMs) {
     // The phone writes each event with one write as it happens.
     QFileSystemWatcher watcher({m_trace});
     return EventWait([&] { return seen(Trace()); })
@@ -107,7 +132,7 @@ bool Phone::WaitForTrace(const std::function<bool(const e2e::LineTrace&)>& seen,
         .Run(deadlineMs);
 }
 
-std::optional<e2e::LineTrace> Phone::Settled(int deadlineMs) {
+std::optional<test::PhoneTrace> Phone::Settled(int deadlineMs) {
     const int fd = ::open(m_device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         ADD_FAILURE() << "cannot open " << m_device.toStdString() << ": " << std::strerror(errno);
@@ -116,19 +141,18 @@ std::optional<e2e::LineTrace> Phone::Settled(int deadlineMs) {
     const bool written = ::write(fd, &kSettleByte, 1) == 1;
     ::close(fd);
     EXPECT_TRUE(written) << "cannot write to " << m_device.toStdString();
-    e2e::LineTrace trace;
-    const bool seen =
-        written && WaitForTrace(
-                       [&trace](const e2e::LineTrace& t) {
-                           trace = t;
-                           return !t.toPhone.empty() && t.toPhone.back().value == kSettleByte;
-                       },
-                       deadlineMs);
+    test::PhoneTrace trace;
+    const bool seen = written && WaitForTrace(
+                                     [&trace](const test::PhoneTrace& t) {
+                                         trace = t;
+                                         return EndsWithSettleByte(t);
+                                     },
+                                     deadlineMs);
     if (!seen) {
         ADD_FAILURE() << "the phone did not take in the byte the test sent";
         return std::nullopt;
     }
-    trace.toPhone.pop_back();
+    DropSettleByte(trace);
     return trace;
 }
 

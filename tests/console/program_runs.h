@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "child_process.h"
-#include "line_trace.h"
 #include "phone_store.h"
+#include "support/phone_trace.h"
 
 namespace velmora::cli {
 
@@ -55,16 +55,16 @@ public:
     QString StorePath() const { return m_store; }
 
     // The trace as it stands; a trace that cannot be read fails the test.
-    e2e::LineTrace Trace() const;
+    test::PhoneTrace Trace() const;
 
     // The trace once the phone has taken in everything sent to it so far: a byte the test
     // puts on the line last comes back in the trace after all of them (and is left out of
     // what this gives). Nothing, failing the test, when it does not come by the deadline.
     // Only while no program holds the port.
-    std::optional<e2e::LineTrace> Settled(int deadlineMs);
+    std::optional<test::PhoneTrace> Settled(int deadlineMs);
 
     // Waits until the trace shows what seen() looks for; false when the deadline passes.
-    bool WaitForTrace(const std::function<bool(const e2e::LineTrace&)>& seen, int deadlineMs);
+    bool WaitForTrace(const std::function<bool(const test::PhoneTrace&)>& seen, int deadlineMs);
 
     // Ends the phone as SIGTERM does (it saves its store) and gives block 5007 as stored.
     std::optional<e2e::PhoneBlock> StopAndReadStore();

@@ -15,10 +15,16 @@
 
 #include "program_run.h"
 #include "session_checks.h"
+#include "support/hex.h"
 #include "window_layout.h"
 
 namespace velmora::e2e {
 namespace {
+
+using test::BytesOnLine;
+using test::HexText;
+using test::LastBytesNs;
+using test::TraceKind;
 
 // The block the phone holds at the start: a contrast of 32 in the first byte, then bytes
 // that differ from one another, so a byte moved or lost in a write shows.
@@ -89,7 +95,7 @@ struct DueFrame {
 std::vector<std::string> HexList(const std::vector<QByteArray>& frames) {
     std::vector<std::string> list;
     for (const QByteArray& frame : frames) {
-        list.push_back(Hex(frame).toStdString());
+        list.push_back(HexText(frame).toStdString());
     }
     return list;
 }
@@ -167,7 +173,8 @@ protected:
                                        kExchangeMs,
                                        [&] { return m_run.Sent().frames.size() > m_emptiedLive; }))
             << qPrintable(m_run.Error());
-        ASSERT_EQ(Hex(m_run.Sent().frames[m_emptiedLive].bytes), Hex(LiveContrastRequest(0)))
+        ASSERT_EQ(HexText(m_run.Sent().frames[m_emptiedLive].bytes),
+                  HexText(LiveContrastRequest(0)))
             << "the first frame after the emptying; Velmora sent:\n"
             << qPrintable(DescribeFrames(m_run.Sent()));
         ASSERT_NO_FATAL_FAILURE(AwaitExchangeEnd(m_emptiedLive, way));
@@ -264,7 +271,7 @@ TEST_P(ClickAfterTheBoxWasEmptied, SendsTheZeroAndThenDoesTheButtonsWork) {
     QString dueText;
     for (const DueFrame& frame : due) {
         dueBytes.push_back(frame.bytes);
-        dueText += QStringLiteral("\n  %1: %2").arg(frame.what, Hex(frame.bytes));
+        dueText += QStringLiteral("\n  %1: %2").arg(frame.what, HexText(frame.bytes));
     }
     const std::size_t after = m_emptiedLive + 1;
     const bool arrived = m_run.WaitForTrace(due.back().what, kExchangeMs, [&] {
@@ -285,7 +292,7 @@ TEST_P(ClickAfterTheBoxWasEmptied, SendsTheZeroAndThenDoesTheButtonsWork) {
         ASSERT_TRUE(saved) << qPrintable(m_run.Error());
         QByteArray expected = BlockBefore();
         expected[0] = 0;
-        EXPECT_EQ(Hex(saved->data), Hex(expected)) << "the block the phone stored";
+        EXPECT_EQ(HexText(saved->data), HexText(expected)) << "the block the phone stored";
     }
     Screenshot(std::string(button.name) + "_" + way.name);
 }
@@ -356,12 +363,13 @@ TEST_F(LostClicks, SpaceStartsStopsAndStartsAgainWithTheKeyboardAlone) {
     ASSERT_TRUE(m_run.WaitForTrace(
         QStringLiteral("the probes to stop after the second Space"), kKeyStartMs,
         [&] {
-            const std::vector<LineByte>& sent = m_run.Trace().toPhone;
-            return !sent.empty() && MonotonicNs() - sent.back().ns >= kProbesEndedMs * kNsPerMs;
+            const std::optional<qint64> lastSent =
+                LastBytesNs(m_run.Trace(), TraceKind::FromProgram);
+            return lastSent && MonotonicNs() - *lastSent >= kProbesEndedMs * kNsPerMs;
         }))
         << qPrintable(m_run.Error());
     const int probesAtStop = m_run.Sent().probes;
-    EXPECT_EQ(m_run.Trace().toPhone.size(), static_cast<std::size_t>(probesAtStop))
+    EXPECT_EQ(BytesOnLine(m_run.Trace(), TraceKind::FromProgram).size(), probesAtStop)
         << "the first Init sent more than probes:\n"
         << qPrintable(DescribeFrames(m_run.Sent()));
     Screenshot("Keyboard_stopped");

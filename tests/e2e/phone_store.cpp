@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include "line_trace.h"
+#include "support/hex.h"
 
 namespace velmora::e2e {
 
@@ -15,7 +15,7 @@ bool WritePhoneStore(const QString& path, int number, const QByteArray& data, qu
     const QString line = QStringLiteral("block %1 attr %2 data %3\n")
                              .arg(number)
                              .arg(attr, 2, 16, QLatin1Char('0'))
-                             .arg(Hex(data));
+                             .arg(test::HexText(data));
     return file.write(line.toLatin1()) == line.size();
 }
 

@@ -33,6 +33,18 @@ QString BinDir() {
     return QString::fromUtf8(VELMORA_E2E_BIN_DIR);
 }
 
+QString VelmoraProgram() {
+    return QDir(BinDir()).filePath(QStringLiteral("velmora"));
+}
+
+QString PhoneProgram() {
+    return QDir(BinDir()).filePath(QStringLiteral("velmora-phone"));
+}
+
+QString WindowHelper() {
+    return QString::fromUtf8(VELMORA_E2E_WINDOW_HELPER);
+}
+
 QString BuildDir() {
     const QString fromCtest = qEnvironmentVariable("VELMORA_BUILD_DIR");
     return fromCtest.isEmpty() ? BinDir() : fromCtest;
@@ -71,9 +83,11 @@ QProcessEnvironment ProgramRun::DisplayEnvironment() const {
 }
 
 bool ProgramRun::Start(const QByteArray& block, quint8 attr, const QStringList& phoneOptions) {
-    const QString velmora = QDir(BinDir()).filePath(QStringLiteral("velmora"));
-    const QString phone = QDir(BinDir()).filePath(QStringLiteral("velmora-phone"));
-    for (const QString& program : {velmora, phone}) {
+    return StartPhone(block, attr, phoneOptions) && StartVelmora();
+}
+
+bool ProgramRun::StartPhone(const QByteArray& block, quint8 attr, const QStringList& phoneOptions) {
+    for (const QString& program : {VelmoraProgram(), PhoneProgram()}) {
         if (!QFileInfo(program).isExecutable()) {
             m_error = program + QStringLiteral(
                                     " is missing: build the targets velmora and velmora-phone "
@@ -103,8 +117,7 @@ bool ProgramRun::Start(const QByteArray& block, quint8 attr, const QStringList& 
     QStringList phoneArguments{QStringLiteral("--trace"), Work("trace.txt"),
                                QStringLiteral("--store"), Work("store.txt")};
     phoneArguments += phoneOptions;
-    if (!m_phone.Start(phone, phoneArguments, QProcessEnvironment::systemEnvironment(),
-                       Work("phone.log"))) {
+    if (!m_phone.Start(PhoneProgram(), phoneArguments, DisplayEnvironment(), Work("phone.log"))) {
         m_error = m_phone.Error();
         return false;
     }
@@ -115,12 +128,16 @@ bool ProgramRun::Start(const QByteArray& block, quint8 attr, const QStringList& 
             Work("phone.log");
         return false;
     }
-    if (!m_velmora.Start(velmora, {QStringLiteral("--port"), *device}, DisplayEnvironment(),
-                         Work("velmora.log"))) {
+    m_device = *device;
+    return true;
+}
+
+bool ProgramRun::StartVelmora() {
+    if (!m_velmora.Start(VelmoraProgram(), {QStringLiteral("--port"), m_device},
+                         DisplayEnvironment(), Work("velmora.log"))) {
         m_error = m_velmora.Error();
         return false;
     }
-
     const std::optional<QString> window =
         m_display.FindWindow(QString::fromLatin1(kWindowTitle), kWindowShowMs);
     if (!window) {
@@ -142,51 +159,89 @@ bool ProgramRun::Start(const QByteArray& block, quint8 attr, const QStringList& 
     return true;
 }
 
+bool ProgramRun::ReadTrace() {
+    QString error;
+    std::optional<test::PhoneTrace> trace = test::ReadPhoneTrace(Work("trace.txt"), error);
+    if (!trace) {
+        m_error = error;
+        return false;
+    }
+    m_trace = *std::move(trace);
+    m_sent = test::DecodeSentStream(m_trace);
+    return true;
+}
+
 bool ProgramRun::WaitForTrace(const QString& what, int timeoutMs,
                               const std::function<bool()>& done) {
     QDeadlineTimer deadline(timeoutMs);
-    QString error;
     for (;;) {
-        if (const std::optional<LineTrace> trace = ReadLineTrace(Work("trace.txt"), &error)) {
-            m_trace = *trace;
-            m_sent = DecodeSentStream(m_trace.toPhone);
-            if (done()) {
-                return true;
-            }
+        const bool read = ReadTrace();
+        if (read && done()) {
+            return true;
         }
         if (deadline.hasExpired() || !m_velmora.Running()) {
             m_error =
                 QStringLiteral("waited %1 ms for %2%3.\n%4Velmora sent:\n%5")
                     .arg(timeoutMs)
                     .arg(what, m_velmora.Running() ? QString() : QStringLiteral(", but it ended"),
-                         error, DescribeFrames(m_sent));
+                         read ? QString() : m_error + QLatin1Char('\n'), DescribeFrames(m_sent));
             return false;
         }
         QThread::msleep(kTracePollMs);
     }
 }
 
-QImage ProgramRun::Screenshot(const QString& state) {
-    QThread::msleep(kRepaintMs);
-    const QString name = QStringLiteral("%1-%2.png").arg(m_screenshotPrefix, state);
-    const QString grabbed = m_work->filePath(name);
-    const QStringList arguments{QStringLiteral("grab"), m_window, grabbed};
-    const ToolResult result = RunTool(QString::fromUtf8(VELMORA_E2E_WINDOW_HELPER), arguments,
-                                      DisplayEnvironment(), kToolMs);
-    const QImage image(grabbed);
-    if (!result.Ok() || image.isNull()) {
-        m_error = Describe(QStringLiteral("velmora-e2e-window"), arguments, result);
+bool ProgramRun::RunOnDisplay(const QString& program, const QStringList& arguments) {
+    const ToolResult result = RunTool(program, arguments, DisplayEnvironment(), kToolMs);
+    if (!result.Ok()) {
+        m_error = Describe(program, arguments, result);
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRun::CloseWindow(const QString& window) {
+    // Without a window manager, the helper sends WM_DELETE_WINDOW itself.
+    return RunOnDisplay(WindowHelper(), {QStringLiteral("close"), window});
+}
+
+QImage ProgramRun::Grab(const QString& window) {
+    const QString file = Work("grab.png");
+    QFile::remove(file);
+    if (!RunOnDisplay(WindowHelper(), {QStringLiteral("grab"), window, file})) {
         return {};
     }
-    // Put in place whole, so that runs side by side never read a half-written file.
-    const QString published = m_screenshots + QLatin1Char('/') + name;
+    const QImage image(file);
+    if (image.isNull()) {
+        m_error = QStringLiteral("the window helper left no picture in ") + file;
+    }
+    return image;
+}
+
+bool ProgramRun::Publish(const QImage& image, const QString& state) {
+    // Written beside and then put in place whole, so that runs side by side never read a
+    // half-written file.
+    const QString published =
+        m_screenshots + QStringLiteral("/%1-%2.png").arg(m_screenshotPrefix, state);
     const QString staged = published + QLatin1Char('.') + QFileInfo(m_work->path()).fileName();
-    if (!QFile::copy(grabbed, staged) ||
-        std::rename(qPrintable(staged), qPrintable(published)) != 0) {
+    if (!image.save(staged, "PNG") || std::rename(qPrintable(staged), qPrintable(published)) != 0) {
         m_error = QStringLiteral("cannot put the screenshot in ") + published;
+        return false;
+    }
+    return true;
+}
+
+QImage ProgramRun::Screenshot(const QString& state) {
+    QThread::msleep(kRepaintMs);
+    const QImage image = Grab(m_window);
+    if (image.isNull() || !Publish(image, state)) {
         return {};
     }
     return image;
+}
+
+QString ProgramRun::WorkFile(const QString& name) const {
+    return m_work->filePath(name);
 }
 
 std::optional<PhoneBlock> ProgramRun::StopPhoneAndReadStore() {
@@ -204,12 +259,20 @@ QString ProgramRun::Tail(const QString& name) const {
 }
 
 QString ProgramRun::Finish(bool failed) {
-    if (!failed || !m_work) {
+    if (!m_work) {
         return {};
     }
-    m_work->setAutoRemove(false);
-    return QStringLiteral("Logs, trace and store kept in %1\n").arg(m_work->path()) +
-           Tail(QStringLiteral("velmora.log")) + Tail(QStringLiteral("phone.log"));
+    if (failed) {
+        m_work->setAutoRemove(false);
+        return QStringLiteral("Logs, trace and store kept in %1\n").arg(m_work->path()) +
+               Tail(QStringLiteral("velmora.log")) + Tail(QStringLiteral("phone.log"));
+    }
+    if (qEnvironmentVariable("VELMORA_E2E_KEEP") == QLatin1String("1")) {
+        // Asked for by hand, e.g. to compare the phone's trace with another build's.
+        m_work->setAutoRemove(false);
+        return QStringLiteral("Logs, trace and store kept in %1\n").arg(m_work->path());
+    }
+    return {};
 }
 
 }  // namespace velmora::e2e

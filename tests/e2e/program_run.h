@@ -9,8 +9,9 @@
 #include <optional>
 
 #include "child_process.h"
-#include "line_trace.h"
 #include "phone_store.h"
+#include "support/phone_trace.h"
+#include "support/sent_stream.h"
 #include "x_display.h"
 
 namespace velmora::e2e {
@@ -33,10 +34,38 @@ public:
     // does not come up.
     bool Start(const QByteArray& block, quint8 attr, const QStringList& phoneOptions);
 
+    // Start in two steps, for a test that works the phone before Velmora is there: the X
+    // server and the phone (which shows its window on that server when phoneOptions ask for
+    // one), then Velmora.
+    bool StartPhone(const QByteArray& block, quint8 attr, const QStringList& phoneOptions);
+    bool StartVelmora();
+
+    // Reads the phone's trace once into Trace() and Sent(). False, with the reason in
+    // Error(), when it cannot be read.
+    bool ReadTrace();
+
     // Reads the phone's trace over and over until `done` holds for Trace() and Sent(), for up
     // to timeoutMs. False, with what Velmora sent so far in Error(), when it does not, or
     // when Velmora ends first.
     bool WaitForTrace(const QString& what, int timeoutMs, const std::function<bool()>& done);
+
+    // Runs a short tool (xdotool, the window helper) on the test's display. False, with the
+    // command and its output in Error(), when it fails.
+    bool RunOnDisplay(const QString& program, const QStringList& arguments);
+
+    // Sends a window the close request, as a window manager does for its close box.
+    bool CloseWindow(const QString& window);
+
+    // Grabs a window as the X server shows it now; a null image, with the reason in Error(),
+    // when the grab fails.
+    QImage Grab(const QString& window);
+
+    // Puts an image in place as <build>/screenshots/<screenshotPrefix>-<state>.png. False,
+    // with the reason in Error(), when it cannot be written.
+    bool Publish(const QImage& image, const QString& state);
+
+    // The path of a file of the test's own in the work folder, kept with the logs.
+    QString WorkFile(const QString& name) const;
 
     // Saves the window as it looks now; a null image, with the reason in Error(), when the
     // grab fails.
@@ -46,13 +75,17 @@ public:
     std::optional<PhoneBlock> StopPhoneAndReadStore();
 
     // For the end of a test: after a failure the work folder is kept, and its path and the
-    // ends of the logs are returned for the failure output; otherwise nothing.
+    // ends of the logs are returned for the failure output. With VELMORA_E2E_KEEP=1 (to
+    // compare the phone's trace with another build's) it is kept too, and its path returned.
+    // Otherwise nothing.
     QString Finish(bool failed);
 
     XDisplay& Display() { return m_display; }
+    ChildProcess& Phone() { return m_phone; }
+    ChildProcess& Velmora() { return m_velmora; }
     const QString& Window() const { return m_window; }
-    const LineTrace& Trace() const { return m_trace; }
-    const SentStream& Sent() const { return m_sent; }
+    const test::PhoneTrace& Trace() const { return m_trace; }
+    const test::SentStream& Sent() const { return m_sent; }
     QString Error() const { return m_error; }
 
 private:
@@ -69,8 +102,9 @@ private:
     ChildProcess m_phone{QStringLiteral("virtual phone")};
     ChildProcess m_velmora{QStringLiteral("velmora")};
     QString m_window;
-    LineTrace m_trace;
-    SentStream m_sent;
+    QString m_device;
+    test::PhoneTrace m_trace;
+    test::SentStream m_sent;
 };
 
 // The clock of the phone's trace: CLOCK_MONOTONIC in nanoseconds.

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "support/hex.h"
+
 namespace velmora::e2e {
 
 namespace {
+
+using test::HexText;
 
 constexpr quint8 kBlockKind = 0x14;
 constexpr quint8 kLiveKind = 0x05;
@@ -51,11 +55,11 @@ QString Speed(int baud) {
 }  // namespace
 
 QByteArray InfoRequest() {
-    return FromHex("02 01 03 14");
+    return test::Hex("02 01 03 14");
 }
 
 QByteArray SpeedRequest() {
-    return FromHex("01 0A 0B C0") + QByteArray("115200") + FromHex("0D D2 2B");
+    return test::Hex("01 0A 0B C0") + QByteArray("115200") + test::Hex("0D D2 2B");
 }
 
 QByteArray BlockInfoRequest() {
@@ -67,7 +71,7 @@ QByteArray BlockDataRequest(int offset, int count) {
 }
 
 QByteArray LiveContrastRequest(int value) {
-    QByteArray frame = FromHex("05 02 07 10");
+    QByteArray frame = test::Hex("05 02 07 10");
     frame.append(static_cast<char>(value));
     return frame;
 }
@@ -85,11 +89,11 @@ QByteArray WriteCommit() {
 }
 
 QByteArray QuitRequest() {
-    return FromHex("0E 01 0F 04");
+    return test::Hex("0E 01 0F 04");
 }
 
 QByteArray LoaderImage() {
-    return FromHex(
+    return test::Hex(
         "A5 5A A5 A5 E6 89 46 14 D1 90 FF 9A FE 9B E6 0C"
         "09 00 E6 8A BF 04 D1 90 E6 0A F0 0E E6 8A AF 04"
         "B5 4A B5 B5 E6 00 40 00 E7 F0 00 00 F7 F0 00 02"
@@ -117,9 +121,10 @@ std::optional<std::size_t> FindFrame(const SentStream& stream, const QByteArray&
     return std::nullopt;
 }
 
-bool PhoneAnswered(const LineTrace& trace, const SentStream& stream, std::size_t index) {
+bool PhoneAnswered(const PhoneTrace& trace, const SentStream& stream, std::size_t index) {
     const qint64 sentAt = stream.frames.at(index).lastNs;
-    return !trace.fromPhone.empty() && trace.fromPhone.back().ns >= sentAt;
+    const std::optional<qint64> answered = test::LastBytesNs(trace, test::TraceKind::ToProgram);
+    return answered && *answered >= sentAt;
 }
 
 QString DescribeFrames(const SentStream& stream) {
@@ -132,7 +137,7 @@ QString DescribeFrames(const SentStream& stream) {
         text += QStringLiteral("  #%1 @%2: %3\n")
                     .arg(i)
                     .arg(stream.frames[i].baud)
-                    .arg(Hex(stream.frames[i].bytes));
+                    .arg(HexText(stream.frames[i].bytes));
     }
     if (!stream.problem.isEmpty()) {
         text += QStringLiteral("  then: ") + stream.problem + QLatin1Char('\n');
@@ -162,7 +167,7 @@ QStringList CheckSession(const SentStream& stream, const QByteArray& blockBefore
     if (stream.upload != upload) {
         problems << QStringLiteral("the upload was %1 byte(s) %2, not 68 and the loader image")
                         .arg(stream.upload.size())
-                        .arg(Hex(stream.upload));
+                        .arg(HexText(stream.upload));
     } else if (stream.uploadBaud != kSlowBaud) {
         problems << QStringLiteral("the upload went out at %1 baud").arg(stream.uploadBaud);
     }
@@ -195,14 +200,15 @@ QStringList CheckSession(const SentStream& stream, const QByteArray& blockBefore
     std::size_t next = 0;
     const auto expect = [&](const Expected& want) {
         if (next >= stream.frames.size()) {
-            problems << QStringLiteral("%1 (%2) was never sent").arg(want.what, Hex(want.bytes));
+            problems
+                << QStringLiteral("%1 (%2) was never sent").arg(want.what, HexText(want.bytes));
             return;
         }
         const SentFrame& got = stream.frames[next];
         if (got.bytes != want.bytes) {
             problems << QStringLiteral("frame #%1 is %2, but %3 (%4) was due")
                             .arg(next)
-                            .arg(Hex(got.bytes), want.what, Hex(want.bytes));
+                            .arg(HexText(got.bytes), want.what, HexText(want.bytes));
         } else if (got.baud != want.baud) {
             problems << QStringLiteral("%1 went out at %2 baud, not %3")
                             .arg(want.what, Speed(got.baud), Speed(want.baud));
@@ -277,7 +283,7 @@ QStringList CheckSession(const SentStream& stream, const QByteArray& blockBefore
     for (; next < stream.frames.size(); ++next) {
         problems << QStringLiteral("frame #%1 %2 came after the quit request")
                         .arg(next)
-                        .arg(Hex(stream.frames[next].bytes));
+                        .arg(HexText(stream.frames[next].bytes));
     }
     return problems;
 }

@@ -4,9 +4,15 @@
 #include <QStringList>
 #include <optional>
 
-#include "line_trace.h"
+#include "support/phone_trace.h"
+#include "support/sent_stream.h"
 
 namespace velmora::e2e {
+
+using test::DecodeSentStream;
+using test::PhoneTrace;
+using test::SentFrame;
+using test::SentStream;
 
 // The phone's block that holds the contrast in its first byte.
 inline constexpr int kContrastBlock = 5007;
@@ -39,7 +45,7 @@ std::optional<std::size_t> FindFrame(const SentStream& stream, const QByteArray&
                                      std::size_t from = 0);
 
 // Whether the phone sent anything after the frame at `index` had reached it.
-bool PhoneAnswered(const LineTrace& trace, const SentStream& stream, std::size_t index);
+bool PhoneAnswered(const PhoneTrace& trace, const SentStream& stream, std::size_t index);
 
 // A whole session as a person works it: Init, the contrast typed over the value read, "Write
 // contrast", "Exit". Compares what Velmora sent with what it must have sent, given the block

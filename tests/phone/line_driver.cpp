@@ -1,8 +1,5 @@
 #include "line_driver.h"
 
-#include <QFile>
-#include <QTextStream>
-
 #include "link/frame.h"
 #include "link/requests.h"
 #include "loader_image.h"
@@ -144,56 +141,6 @@ void LineDriver::Quit() {
     com.InputLen(0);
     com.Output(QuitQuery());
     com.PortOpen(false);
-}
-
-std::vector<TraceEvent> ReadTrace(const QString& path) {
-    std::vector<TraceEvent> events;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return events;
-    }
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QStringList f = line.split(QLatin1Char(' '));
-        if (f.size() < 2) {
-            continue;
-        }
-        TraceEvent e;
-        e.ns = f[0].toLongLong();
-        e.kind = f[1];
-        if ((e.kind == QLatin1String("rx") || e.kind == QLatin1String("tx")) && f.size() >= 3) {
-            e.baud = f[2].toInt();
-            e.bytes = BytesFromHex(f.mid(3).join(QString()));
-        } else if (e.kind == QLatin1String("req") && f.size() >= 3) {
-            e.name = f[2];
-            e.details = f.mid(3).join(QLatin1Char(' '));
-        } else {
-            e.details = f.mid(2).join(QLatin1Char(' '));
-        }
-        events.push_back(e);
-    }
-    return events;
-}
-
-ByteString BytesOnLine(const std::vector<TraceEvent>& trace, const QString& kind, int baud) {
-    ByteString all;
-    for (const TraceEvent& e : trace) {
-        if (e.kind == kind && e.baud == baud) {
-            all += e.bytes;
-        }
-    }
-    return all;
-}
-
-QStringList Requests(const std::vector<TraceEvent>& trace) {
-    QStringList list;
-    for (const TraceEvent& e : trace) {
-        if (e.kind == QLatin1String("req")) {
-            list << (e.details.isEmpty() ? e.name : e.name + QLatin1Char(' ') + e.details);
-        }
-    }
-    return list;
 }
 
 }  // namespace velmora::test

@@ -62,21 +62,4 @@ public:
     Link link{com, timer};
 };
 
-// Reads a trace file: its events, one a line.
-struct TraceEvent {
-    qint64 ns = 0;
-    QString kind;  // rx, tx, req, note
-    int baud = 0;  // rx and tx
-    ByteString bytes;
-    QString name;     // req
-    QString details;  // req: key=value ...; note: its text
-};
-std::vector<TraceEvent> ReadTrace(const QString& path);
-
-// Every byte that went one way at one speed, in order.
-ByteString BytesOnLine(const std::vector<TraceEvent>& trace, const QString& kind, int baud);
-
-// The requests understood, as "Name details".
-QStringList Requests(const std::vector<TraceEvent>& trace);
-
 }  // namespace velmora::test

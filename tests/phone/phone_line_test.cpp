@@ -13,6 +13,7 @@
 #include "line_driver.h"
 #include "link/requests.h"
 #include "loader_image.h"
+#include "support/trace_or_fail.h"
 #include "virtual_phone.h"
 
 namespace velmora::phone {
@@ -20,8 +21,9 @@ namespace {
 
 using test::Hex;
 using test::LineDriver;
-using test::ReadTrace;
+using test::ReadTraceOrFail;
 using test::TraceEvent;
+using test::TraceKind;
 
 constexpr qint64 kNsPerSecond = 1'000'000'000;
 
@@ -51,9 +53,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::vector<TraceEvent> Events(const QString& kind) const {
+    std::vector<TraceEvent> Events(TraceKind kind) const {
         std::vector<TraceEvent> out;
-        for (const TraceEvent& e : ReadTrace(tracePath)) {
+        for (const TraceEvent& e : ReadTraceOrFail(tracePath)) {
             if (e.kind == kind) {
                 out.push_back(e);
             }
@@ -75,7 +77,7 @@ TEST_F(PhoneOnLine, BootRomAnswersAfterItsProbesAndTakesTheLoader) {
     EXPECT_EQ(boot.confirm, Hex("A5"));
     EXPECT_EQ(phone->Core().CurrentMode(), PhoneCore::Mode::Service);
     // On the line: three probes, the length byte and the image, then the check byte.
-    EXPECT_EQ(test::BytesOnLine(ReadTrace(tracePath), "rx", kBootBaud),
+    EXPECT_EQ(test::BytesOnLine(ReadTraceOrFail(tracePath), TraceKind::FromProgram, kBootBaud),
               Hex("55 55 55 68") + LoaderImage() + Hex("FE"));
     EXPECT_EQ(driver.Exchange(InfoQuery(), 1000, 5).Data, Hex("02 05 07 14 56 4D 01 AA"));
 }
@@ -104,7 +106,7 @@ TEST_F(PhoneOnLine, FollowsTheSpeedTheProgramSets) {
     EXPECT_TRUE(reply.Data.isEmpty());
     EXPECT_EQ(phone->Core().LastContrast(), 40);
 
-    const auto rx = Events("rx");
+    const auto rx = Events(TraceKind::FromProgram);
     ASSERT_GE(rx.size(), 2u);
     EXPECT_EQ(rx[rx.size() - 2].baud, kFastBaud);
     EXPECT_EQ(rx.back().baud, kBootBaud);
@@ -119,16 +121,16 @@ TEST_F(PhoneOnLine, PacedRepliesTakeTheirTimeOnTheLine) {
     // Each reply's last byte goes out no sooner than the request's last byte was in plus
     // the reply's length in byte times, and a request is taken no sooner than its own
     // length in byte times after the one before was answered.
-    const std::vector<TraceEvent> trace = ReadTrace(tracePath);
+    const test::PhoneTrace trace = ReadTraceOrFail(tracePath);
     int checked = 0;
     for (std::size_t i = 0; i < trace.size(); ++i) {
-        if (trace[i].kind != QLatin1String("req") ||
+        if (trace[i].kind != TraceKind::Request ||
             !trace[i].name.startsWith(QLatin1String("Block"))) {
             continue;
         }
         const TraceEvent* lastRx = nullptr;
-        for (std::size_t j = i; j-- > 0 && trace[j].kind != QLatin1String("tx");) {
-            if (trace[j].kind == QLatin1String("rx")) {
+        for (std::size_t j = i; j-- > 0 && trace[j].kind != TraceKind::ToProgram;) {
+            if (trace[j].kind == TraceKind::FromProgram) {
                 lastRx = &trace[j];
                 break;
             }
@@ -136,8 +138,9 @@ TEST_F(PhoneOnLine, PacedRepliesTakeTheirTimeOnTheLine) {
         ASSERT_NE(lastRx, nullptr);
         qsizetype replyBytes = 0;
         const TraceEvent* lastTx = nullptr;
-        for (std::size_t j = i + 1; j < trace.size() && trace[j].kind != QLatin1String("rx"); ++j) {
-            if (trace[j].kind == QLatin1String("tx")) {
+        for (std::size_t j = i + 1; j < trace.size() && trace[j].kind != TraceKind::FromProgram;
+             ++j) {
+            if (trace[j].kind == TraceKind::ToProgram) {
                 replyBytes += trace[j].bytes.size();
                 lastTx = &trace[j];
             }
@@ -165,8 +168,8 @@ TEST_F(PhoneOnLine, BusyRepliesComeAtTheirGaps) {
     }
     EXPECT_EQ(got, busy + busy + echo);
 
-    const auto rx = Events("rx");
-    const auto tx = Events("tx");
+    const auto rx = Events(TraceKind::FromProgram);
+    const auto tx = Events(TraceKind::ToProgram);
     ASSERT_FALSE(rx.empty());
     const qint64 asked = rx.back().ns;
     ByteString sent;
@@ -187,10 +190,10 @@ TEST_F(PhoneOnLine, NoisePutsAStrayByteBeforeEachByte) {
     // The boot answer still ends in A0, but the confirmation no longer comes first.
     ASSERT_EQ(boot.answer.size(), 2);
     EXPECT_EQ(ByteAt(boot.answer, 1), kBootAnswer);
-    for (const TraceEvent& e : Events("tx")) {
+    for (const TraceEvent& e : Events(TraceKind::ToProgram)) {
         EXPECT_EQ(e.bytes.size(), 2) << HexBytes(e.bytes).toStdString();
     }
-    const auto tx = Events("tx");
+    const auto tx = Events(TraceKind::ToProgram);
     ASSERT_EQ(tx.size(), 2u);
     EXPECT_EQ(ByteAt(tx[1].bytes, 1), kUploadConfirm);
     EXPECT_EQ(boot.confirm, tx[1].bytes.left(1));
@@ -256,7 +259,7 @@ TEST_F(PhoneOnLine, BytesWrittenRightBeforeACloseCountAtThePortsSpeed) {
     ASSERT_TRUE(understood.wait(2000));
     EXPECT_EQ(understood.last().at(0).toString(), QStringLiteral("QuitQuery"));
     EXPECT_EQ(phone->Core().CurrentMode(), PhoneCore::Mode::BootRom);
-    EXPECT_EQ(Events("rx").back().baud, kFastBaud);
+    EXPECT_EQ(Events(TraceKind::FromProgram).back().baud, kFastBaud);
 }
 
 }  // namespace

@@ -14,13 +14,15 @@
 #include "link/requests.h"
 #include "loader_image.h"
 #include "phone_core.h"
+#include "support/trace_or_fail.h"
 
 namespace velmora::phone {
 namespace {
 
 using test::Hex;
 using test::LineDriver;
-using test::ReadTrace;
+using test::ReadTraceOrFail;
+using test::TraceKind;
 
 constexpr int kStartMs = 5000;
 constexpr int kEndMs = 5000;
@@ -125,8 +127,8 @@ TEST_F(PhoneProgramTest, WholeSessionWritesTheNewContrastIntoTheSavedStore) {
 
     // The line as the phone saw it: the boot and the first two requests at 57600, the rest
     // at 115200, byte for byte.
-    const auto trace = ReadTrace(Path("trace.txt"));
-    EXPECT_EQ(test::BytesOnLine(trace, "rx", kBootBaud),
+    const auto trace = ReadTraceOrFail(Path("trace.txt"));
+    EXPECT_EQ(test::BytesOnLine(trace, TraceKind::FromProgram, kBootBaud),
               Hex("55 68") + LoaderImage() + Hex("FE") + InfoQuery() + SpeedQuery());
     const ByteString expected = Hex("14 04 10 15 8F 13 89") +
                                 Hex("14 08 1C 14 8F 13 00 00 1E 00 96") +
@@ -136,7 +138,8 @@ TEST_F(PhoneProgramTest, WholeSessionWritesTheNewContrastIntoTheSavedStore) {
                                 WBlockDataQuery(kContrastBlock, 20, written.data.mid(20, 20)) +
                                 WBlockDataQuery(kContrastBlock, 40, written.data.mid(40)) +
                                 Hex("14 04 10 13 8F 13 8F") + Hex("0E 01 0F 04");
-    EXPECT_EQ(HexBytes(test::BytesOnLine(trace, "rx", kFastBaud)), HexBytes(expected));
+    EXPECT_EQ(HexBytes(test::BytesOnLine(trace, TraceKind::FromProgram, kFastBaud)),
+              HexBytes(expected));
     EXPECT_EQ(
         test::Requests(trace).mid(2),
         QStringList({"InfoQuery", "SpeedQuery baud=115200", "BlockInfoQuery block=5007",
@@ -218,8 +221,8 @@ TEST_F(PhoneProgramTest, WithItsWindowThePhoneAnswersOnlyAfterPowerOn) {
 
     phone.process.terminate();
     EXPECT_TRUE(phone.EndsCleanly());
-    const auto trace = ReadTrace(Path("trace.txt"));
-    EXPECT_EQ(test::BytesOnLine(trace, "tx", kBootBaud), Hex("A0 A5"));
+    const auto trace = ReadTraceOrFail(Path("trace.txt"));
+    EXPECT_EQ(test::BytesOnLine(trace, TraceKind::ToProgram, kBootBaud), Hex("A0 A5"));
     EXPECT_EQ(test::Requests(trace).mid(0, 1), QStringList({"Probe n=1"}));
 }
 

@@ -4,13 +4,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "e2e/line_trace.h"
 #include "link/com.h"
 #include "link/precise_timer.h"
 #include "session/service_session.h"
 #include "support/await.h"
 #include "support/fake_view.h"
 #include "support/hex.h"
+#include "support/sent_stream.h"
+#include "support/trace_or_fail.h"
 
 namespace velmora::test {
 namespace {
@@ -20,18 +21,12 @@ constexpr int kPhoneReadMs = 3000;
 
 // The frames the phone's trace shows coming from the program, each with the line speed it
 // came at.
-std::vector<e2e::SentFrame> SentFrames(const QString& trace) {
-    QString error;
-    const std::optional<e2e::LineTrace> read = e2e::ReadLineTrace(trace, &error);
-    if (!read) {
-        ADD_FAILURE() << "the phone's trace: " << error.toStdString();
-        return {};
-    }
-    return e2e::DecodeSentStream(read->toPhone).frames;
+std::vector<SentFrame> SentFrames(const QString& trace) {
+    return DecodeSentStream(ReadTraceOrFail(trace)).frames;
 }
 
 bool EndsWithQuit(const QString& trace) {
-    const std::vector<e2e::SentFrame> frames = SentFrames(trace);
+    const std::vector<SentFrame> frames = SentFrames(trace);
     return !frames.empty() && frames.back().bytes == Hex("0E 01 0F 04");
 }
 
@@ -98,7 +93,7 @@ TEST(SessionWithVirtualPhone, BootsRaisesTheSpeedReadsAndQuits) {
     // The requests as the phone took them: info and speed at the boot speed, the rest at
     // 115200 (the quit may show at either: the pseudo-terminal takes its former speed back
     // when the port closes).
-    const std::vector<e2e::SentFrame> frames = SentFrames(trace);
+    const std::vector<SentFrame> frames = SentFrames(trace);
     const struct {
         const char* bytes;
         int baud;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+#include "support/phone_trace.h"
+
+namespace velmora::bench {
+
+using test::PhoneTrace;
+
+// A byte on an asynchronous line: start bit, 8 data bits, stop bit.
+inline constexpr std::int64_t kBitsPerByte = 10;
+inline constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+inline constexpr double kNsPerMs = 1e6;
+
+// How long one byte takes on the line at baud.
+inline std::int64_t ByteTimeNs(int baud) {
+    return baud > 0 ? kBitsPerByte * kNsPerSecond / baud : 0;
+}
+
+// A request of the program as the phone got it. With pacing on, the phone traces bytes from
+// the program when they have arrived whole, and bytes to the program when it hands them
+// over, each having taken its time on the line.
+struct Request {
+    QByteArray bytes;
+    int baud = 0;
+    std::int64_t firstNs = 0;  // its first byte had arrived whole
+    std::int64_t lastNs = 0;   // its last byte had arrived whole
+    // When the last byte the phone sent before it went to the program; -1 with none.
+    std::int64_t replyEndNs = -1;
+
+    // When the program put its first byte on the line.
+    std::int64_t WrittenNs() const { return firstNs - ByteTimeNs(baud); }
+};
+
+// Cuts the program's bytes in the phone's trace into requests: the boot exchange's raw
+// bytes (probe, loader, check byte), then frames by their length byte until the quit
+// request. Read from the bytes alone, as the phone's loader takes them.
+std::vector<Request> SplitRequests(const PhoneTrace& trace);
+
+// The info request and the quit request, as they go on the line.
+bool IsInfoRequest(const Request& request);
+bool IsQuitRequest(const Request& request);
+// A probe of the boot exchange.
+bool IsProbe(const Request& request);
+
+// The time that the bytes whose times lie in [fromNs, toNs] took on the line, both ways.
+std::int64_t LineTimeNs(const PhoneTrace& trace, std::int64_t fromNs, std::int64_t toNs);
+
+}  // namespace velmora::bench
