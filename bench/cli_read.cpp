@@ -32,14 +32,13 @@ using velmora::bench::Format;
 using velmora::bench::IsInfoRequest;
 using velmora::bench::IsProbe;
 using velmora::bench::IsQuitRequest;
+using velmora::bench::kBootPauseMs;
 using velmora::bench::kNsPerMs;
 using velmora::bench::PhoneTrace;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
 using velmora::bench::Verdict;
 
-// The boot exchange's fixed pauses: one per probe cycle and one for the confirmation.
-constexpr double kBootPauseMs = 100.0;
 constexpr double kOverLimitMs = 15.0;
 constexpr int kRuns = 7;
 // The phone's block when it starts without a store file begins with the contrast 20 (hex).

@@ -14,6 +14,9 @@ using test::PhoneTrace;
 inline constexpr std::int64_t kBitsPerByte = 10;
 inline constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 inline constexpr double kNsPerMs = 1e6;
+// The boot exchange's fixed pauses, each 100 ms: one per probe cycle and one for the
+// confirmation of the loader. Part of the least time a session can take.
+inline constexpr double kBootPauseMs = 100.0;
 
 // How long one byte takes on the line at baud.
 inline std::int64_t ByteTimeNs(int baud) {

@@ -45,14 +45,12 @@ using velmora::ByteString;
 using velmora::bench::Format;
 using velmora::bench::IsInfoRequest;
 using velmora::bench::IsProbe;
+using velmora::bench::kBootPauseMs;
 using velmora::bench::kNsPerMs;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
 using velmora::bench::Verdict;
 
-// The boot exchange's fixed pauses: one per probe cycle (the phone answers the first
-// probe) and one for the confirmation.
-constexpr int kBootPauseMs = 100;
 constexpr double kBootOverheadLimitMs = 10.0;
 constexpr double kTurnaroundLimitMs = 1.0;
 constexpr double kKeystrokeLimitMs = 5.0;
@@ -232,7 +230,7 @@ void ReportBoot(const velmora::bench::PhoneTrace& trace, const std::vector<Reque
         return;
     }
     const int probes = static_cast<int>(std::count_if(requests.begin(), info, IsProbe));
-    const double pausesMs = (probes + 1) * kBootPauseMs;
+    const double pausesMs = static_cast<double>(probes + 1) * kBootPauseMs;
     const double lineMs = velmora::bench::LineTimeNs(trace, info->firstNs, live->lastNs) / kNsPerMs;
     const double tookMs = (live->lastNs - requests.front().WrittenNs()) / kNsPerMs;
     const double leastMs = pausesMs + lineMs;
