@@ -15,8 +15,12 @@
 namespace velmora {
 namespace {
 
+// The exit status when the window cannot open, as for a missing display.
+constexpr int kWindowFailedStatus = 1;
+
 // Where the module is looked for, from the program's own folder: beside it (the build
-// folder), then the installation's library folder (set by the build, e.g. ../lib/velmora).
+// folder), then the installation's library folder (set by the build, such as
+// ../lib/x86_64-linux-gnu/velmora).
 QStringList ModuleCandidates() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -62,7 +66,7 @@ int OpenWindow(int argc, char** argv) {
                                             "The window cannot open: %1. Reinstall Velmora; the "
                                             "commands work without it (velmora --help).")
                     .arg(failure),
-                1);
+                kWindowFailedStatus);
 }
 
 }  // namespace velmora

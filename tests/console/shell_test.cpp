@@ -27,15 +27,20 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
     }
 
-    ProgramRun Velmora(const QStringList& arguments) {
+    static QString BuiltProgram() {
+        return QDir(qEnvironmentVariable("VELMORA_BUILD_DIR")).filePath("velmora");
+    }
+
+    ProgramRun Velmora(const QStringList& arguments) { return Run(BuiltProgram(), arguments); }
+
+    ProgramRun Run(const QString& program, const QStringList& arguments) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             environment.remove(QString::fromLatin1(name));
         }
         process.setProcessEnvironment(environment);
-        process.start(QDir(qEnvironmentVariable("VELMORA_BUILD_DIR")).filePath("velmora"),
-                      arguments);
+        process.start(program, arguments);
         ProgramRun run;
         if (!process.waitForFinished(kProcessWaitMs)) {
             process.kill();
@@ -105,6 +110,24 @@ TEST_F(Shell, OutputFilesThatCannotBeWrittenEndWith73) {
         EXPECT_EQ(run.exitCode, 73) << option << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(nowhere)) << run.err.toStdString();
     }
+}
+
+// Without a command the program loads the window's module from beside it: the module's own
+// check of the display answers. A program copied away from its module says what is missing.
+TEST_F(Shell, WithoutACommandTheWindowComesFromItsModule) {
+    const ProgramRun window = Velmora({});
+    EXPECT_EQ(window.exitCode, 1);
+    EXPECT_TRUE(window.err.startsWith("velmora: no display found")) << window.err.toStdString();
+
+    const QString alone = Path("velmora");
+    ASSERT_TRUE(QFile::copy(BuiltProgram(), alone));
+    const ProgramRun orphan = Run(alone, {});
+    EXPECT_EQ(orphan.exitCode, 1);
+    EXPECT_TRUE(orphan.err.contains("velmora-window.so is missing")) << orphan.err.toStdString();
+    EXPECT_TRUE(orphan.err.contains(Path("velmora-window.so"))) << orphan.err.toStdString();
+    EXPECT_TRUE(orphan.out.isEmpty());
+    // The commands need no module.
+    EXPECT_EQ(Run(alone, {"--version"}).out, QStringLiteral("Velmora 1.0\n"));
 }
 
 }  // namespace
