@@ -24,13 +24,13 @@ QString TryHelp() {
                                        " Run velmora --help for the commands and options.");
 }
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;  // without the dashes
     const char* shortName;
     bool takesValue;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"port", nullptr, true}, {"save", nullptr, true},    {"trace", nullptr, true},
     {"wait", nullptr, true}, {"retries", nullptr, true}, {"json", nullptr, false},
     {"quiet", "q", false},   {"help", "h", false},       {"version", "v", false},
@@ -41,15 +41,16 @@ const QStringList kCommandOnly = {QStringLiteral("save"), QStringLiteral("json")
                                   QStringLiteral("wait"), QStringLiteral("retries"),
                                   QStringLiteral("quiet")};
 
-bool Is(const OptionSpec* spec, const char* name) {
-    return spec != nullptr && qstrcmp(spec->name, name) == 0;
+bool Is(const KnownOption* option, const char* name) {
+    return option != nullptr && qstrcmp(option->name, name) == 0;
 }
 
-const OptionSpec* FindOption(const QString& argument) {
-    for (const OptionSpec& spec : kOptions) {
-        if (argument == QLatin1String("--") + QLatin1String(spec.name) ||
-            (spec.shortName && argument == QLatin1String("-") + QLatin1String(spec.shortName))) {
-            return &spec;
+const KnownOption* FindOption(const QString& argument) {
+    for (const KnownOption& option : kOptions) {
+        if (argument == QLatin1String("--") + QLatin1String(option.name) ||
+            (option.shortName &&
+             argument == QLatin1String("-") + QLatin1String(option.shortName))) {
+            return &option;
         }
     }
     return nullptr;
@@ -109,13 +110,13 @@ Reading ReadArguments(const QStringList& arguments) {
         }
         const qsizetype equals = a.startsWith(QLatin1String("--")) ? a.indexOf('=') : -1;
         const QString key = equals < 0 ? a : a.left(equals);
-        const OptionSpec* spec = FindOption(key);
-        if (!spec) {
+        const KnownOption* option = FindOption(key);
+        if (!option) {
             r.error = QCoreApplication::translate("CommandLine", "Unknown option %1.").arg(key) +
                       TryHelp();
             return r;
         }
-        const QString name = QString::fromLatin1(spec->name);
+        const QString name = QString::fromLatin1(option->name);
         if (r.values.contains(name)) {
             r.error =
                 QCoreApplication::translate("CommandLine", "--%1 is given twice; give it once.")
@@ -123,7 +124,7 @@ Reading ReadArguments(const QStringList& arguments) {
             return r;
         }
         QString value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (equals >= 0) {
                 value = a.mid(equals + 1);
             } else if (i + 1 < arguments.size()) {
@@ -226,9 +227,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine& line = parsed.line;
     // --help and --version answer whatever else is given, as they do in most programs.
     for (int i = 1; i < arguments.size(); ++i) {
-        const OptionSpec* spec = FindOption(arguments[i]);
-        if (Is(spec, "help") || Is(spec, "version")) {
-            line.command = Is(spec, "help") ? Command::Help : Command::Version;
+        const KnownOption* option = FindOption(arguments[i]);
+        if (Is(option, "help") || Is(option, "version")) {
+            line.command = Is(option, "help") ? Command::Help : Command::Version;
             return parsed;
         }
     }
@@ -301,9 +302,9 @@ bool WantsConsole(const QStringList& arguments) {
             return true;
         }
         const QString key = a.startsWith(QLatin1String("--")) ? a.section('=', 0, 0) : a;
-        const OptionSpec* spec = FindOption(key);
-        if (spec && (kCommandOnly.contains(QLatin1String(spec->name)) || Is(spec, "help") ||
-                     Is(spec, "version"))) {
+        const KnownOption* option = FindOption(key);
+        if (option && (kCommandOnly.contains(QLatin1String(option->name)) || Is(option, "help") ||
+                       Is(option, "version"))) {
             return true;
         }
     }

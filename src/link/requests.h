@@ -56,7 +56,7 @@ enum class Arming {
 };
 
 // How each request is sent and its answer awaited.
-struct RequestSpec {
+struct RequestKind {
     const char* name;  // as its error message and the trace name it
     int waitMs;        // how long the phone has to start its answer
     int minBytes;      // once this many bytes are in, the time-out no longer ends a wait
@@ -71,25 +71,25 @@ struct RequestSpec {
 // The phone has a second to start its info reply, and it counts only once five bytes have
 // come. A block read request gets a second for its first byte; a write step waits five,
 // as the phone answers only once its flash has taken the bytes.
-inline constexpr RequestSpec kInfoRequest{"InfoQuery",         1000,  5,    5, 0, nullptr,
+inline constexpr RequestKind kInfoRequest{"InfoQuery",         1000,  5,    5, 0, nullptr,
                                           Arming::BeforeWrite, false, false};
-inline constexpr RequestSpec kSpeedRequest{"SpeedQuery",        1000,  1,    1, 0, nullptr,
+inline constexpr RequestKind kSpeedRequest{"SpeedQuery",        1000,  1,    1, 0, nullptr,
                                            Arming::BeforeWrite, false, false};
-inline constexpr RequestSpec kSetContrastRequest{"SetContrastQuery",  500,   1,    1, 7, nullptr,
+inline constexpr RequestKind kSetContrastRequest{"SetContrastQuery",  500,   1,    1, 7, nullptr,
                                                  Arming::BeforeWrite, false, false};
-inline constexpr RequestSpec kBlockInfoRequest{"BlockInfoQuery",    1000,  1,   5, 5, "reading",
+inline constexpr RequestKind kBlockInfoRequest{"BlockInfoQuery",    1000,  1,   5, 5, "reading",
                                                Arming::BeforeWrite, false, true};
-inline constexpr RequestSpec kBlockDataRequest{"BlockDataQuery",    1000,  1,   5, 6, "reading",
+inline constexpr RequestKind kBlockDataRequest{"BlockDataQuery",    1000,  1,   5, 6, "reading",
                                                Arming::BeforeWrite, false, true};
-inline constexpr RequestSpec kWBlockInfoRequest{"WBlockInfoQuery",  5000, 5,    5, 15, "writing",
+inline constexpr RequestKind kWBlockInfoRequest{"WBlockInfoQuery",  5000, 5,    5, 15, "writing",
                                                 Arming::AfterWrite, true, false};
-inline constexpr RequestSpec kWBlockDataRequest{
+inline constexpr RequestKind kWBlockDataRequest{
     "WBlockDataQuery", 5000, 5, 5, 16, "writing", Arming::AfterWriteInputLenFirst, true, false};
 // "Still writing" is no answer to the commit: it counts as a failed send.
-inline constexpr RequestSpec kWBlockOKRequest{"WBlockOKQuery",     5000,  5,    5, 17, "writing",
+inline constexpr RequestKind kWBlockOKRequest{"WBlockOKQuery",     5000,  5,    5, 17, "writing",
                                               Arming::BeforeWrite, false, false};
 // No answer is awaited after the quit request.
-inline constexpr RequestSpec kQuitRequest{"QuitQuery",         0,     0,    1, 0, nullptr,
+inline constexpr RequestKind kQuitRequest{"QuitQuery",         0,     0,    1, 0, nullptr,
                                           Arming::BeforeWrite, false, false};
 
 // The parameter block that holds the display contrast in its first byte.

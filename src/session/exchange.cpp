@@ -6,9 +6,9 @@ namespace velmora {
 
 namespace {
 
-void Write(Link& link, const RequestSpec& spec, const ByteString& frame) {
+void Write(Link& link, const RequestKind& request, const ByteString& frame) {
     SerialControl& com = link.Com();
-    switch (spec.arming) {
+    switch (request.arming) {
         case Arming::BeforeWrite:
             link.Arm();
             com.Output(frame);
@@ -27,22 +27,22 @@ void Write(Link& link, const RequestSpec& spec, const ByteString& frame) {
 
 }  // namespace
 
-QCoro::Task<Heard> SendRequest(Link& link, const RequestSpec& spec, ByteString frame) {
+QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame) {
     if (link.Cut()) {
         co_return Heard{link.Ending() ? WaitEnd::Ending : WaitEnd::LineLost, {}, false};
     }
-    Write(link, spec, frame);
-    Heard heard = co_await link.AwaitReply(spec.waitMs, spec.minBytes);
+    Write(link, request, frame);
+    Heard heard = co_await link.AwaitReply(request.waitMs, request.minBytes);
     // The phone says it is still writing: its real answer follows without a resend.
-    for (int busy = 0; spec.waitsWhileBusy && busy < kMaxBusyReplies && heard.Judgeable() &&
+    for (int busy = 0; request.waitsWhileBusy && busy < kMaxBusyReplies && heard.Judgeable() &&
                        heard.reply.Cmd == kBusyCmd;
          ++busy) {
-        heard = co_await link.AwaitReply(spec.waitMs, spec.minBytes);
+        heard = co_await link.AwaitReply(request.waitMs, request.minBytes);
     }
     co_return heard;
 }
 
-QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestSpec& spec,
+QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
                                        ByteString frame, ReplyCheck good, std::int16_t block,
                                        ExchangeOptions options) {
     Exchanged out;
@@ -52,32 +52,32 @@ QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestS
             out.verdict = Verdict::Halted;
             co_return out;
         }
-        out.heard = co_await SendRequest(link, spec, frame);
+        out.heard = co_await SendRequest(link, request, frame);
         if (!out.heard.Judgeable() || link.Cut()) {
             out.verdict = Verdict::Cut;
             co_return out;
         }
         ++attempts;
-        if (spec.endsOnEndOfRead && out.heard.reply.Cmd == kEndOfReadCmd) {
+        if (request.endsOnEndOfRead && out.heard.reply.Cmd == kEndOfReadCmd) {
             out.verdict = Verdict::EndOfRead;
             co_return out;
         }
         const bool passed = good(out.heard);
-        link.NoteJudgement(spec.name, passed);
+        link.NoteJudgement(request.name, passed);
         if (passed) {
             out.verdict = Verdict::Good;
             co_return out;
         }
-        if (attempts < spec.tries) {
+        if (attempts < request.tries) {
             continue;
         }
-        if (spec.verb == nullptr || !options.mayAsk) {
+        if (request.verb == nullptr || !options.mayAsk) {
             out.verdict = Verdict::Failed;
             co_return out;
         }
-        const Answer answer =
-            co_await ui.Ask(BlockErrorMessage(spec.errorNumber, QString::fromLatin1(spec.name),
-                                              QString::fromLatin1(spec.verb), block));
+        const Answer answer = co_await ui.Ask(
+            BlockErrorMessage(request.errorNumber, QString::fromLatin1(request.name),
+                              QString::fromLatin1(request.verb), block));
         if (link.Cut()) {
             out.verdict = Verdict::Cut;
             co_return out;

@@ -13,7 +13,7 @@ namespace velmora {
 // One send of a request and the wait for its answer, as the request's table row says: the
 // arming, the single write, the wait, and further waits while a write step answers "still
 // writing". Nothing is sent on a line that is cut.
-QCoro::Task<Heard> SendRequest(Link& link, const RequestSpec& spec, ByteString frame);
+QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame);
 
 // How a checked exchange ended.
 enum class Verdict {
@@ -33,16 +33,16 @@ struct Exchanged {
 };
 
 // The checked exchange every request of the session goes through: sends the request until
-// good() passes its answer, spec.tries times in a row. Then, for a request whose failure
+// good() passes its answer, request.tries times in a row. Then, for a request whose failure
 // the user decides (and when mayAsk), the Abort, Retry, Ignore box for block number asks
-// what to do: Retry gives spec.tries more sends. halted, when given, is asked before every
+// what to do: Retry gives request.tries more sends. halted, when given, is asked before every
 // send. A lost line or the end of the program ends it at once, with no box.
 struct ExchangeOptions {
     bool mayAsk = true;
     std::function<bool()> halted;
 };
 using ReplyCheck = std::function<bool(const Heard&)>;
-QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestSpec& spec,
+QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
                                        ByteString frame, ReplyCheck good, std::int16_t block,
                                        ExchangeOptions options = {});
 
