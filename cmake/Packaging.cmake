@@ -7,7 +7,6 @@
 #
 # ./scripts/package builds the release package; the version is project()'s.
 
-include(GNUInstallDirs)
 # Folders made by the installation are 0755 whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
