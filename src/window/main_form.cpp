@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
 #include "session/status_texts.h"
 #include "window/classic_font.h"

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 #include "session/form_view.h"
 #include "session/service_session.h"

@@ -95,9 +95,10 @@ void PortChooser::refreshPorts() {
     for (const SerialPortFacts& port : m_source()) {
         add(ItemFor(port.device, &port));
     }
-    // A port that went away while selected stays until the user picks another one.
-    if (!m_pinned.contains(selected) && !listed.contains(selected) && selectedPosition >= 0) {
-        add(Items().value(selectedPosition));
+    // A port that went away while selected stays, as it was shown, until the user picks
+    // another one.
+    if (!m_pinned.contains(selected)) {
+        add(Item{selected, labels(selectedPosition)});
     }
     for (const QString& pinned : m_pinned) {
         add(ItemFor(pinned));

@@ -14,6 +14,10 @@ inline constexpr char kWindowModuleFile[] = "velmora-window.so";
 inline constexpr char kWindowEntryName[] = "velmora_window_main";
 using WindowEntry = int (*)(int argc, char** argv);
 
+// The exit status when the window cannot open: no display, or no module to open it (the
+// command line's usage errors have 64).
+inline constexpr int kWindowFailedStatus = 1;
+
 }  // namespace velmora
 
 extern "C" int velmora_window_main(int argc, char** argv);

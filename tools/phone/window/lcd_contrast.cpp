@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/requests.h"
+
 namespace velmora::phone {
 
 namespace {
@@ -32,8 +34,7 @@ int Level(double darkness) {
 }  // namespace
 
 LcdLevels LcdLevelsFor(int contrast) {
-    const double drive =
-        static_cast<double>(std::clamp(contrast, kMinContrast, kMaxContrast)) / kMaxContrast;
+    const double drive = static_cast<double>(std::clamp(contrast, 0, kMaxContrast)) / kMaxContrast;
     return {Level(Darkness(drive)), Level(Darkness(drive * kUnselectedShare))};
 }
 

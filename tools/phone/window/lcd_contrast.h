@@ -2,10 +2,6 @@
 
 namespace velmora::phone {
 
-// The contrast a phone's display takes, 0 to 63; values beyond are taken as the nearest.
-inline constexpr int kMinContrast = 0;
-inline constexpr int kMaxContrast = 63;
-
 // Grey levels, 0 (black) to 255 (white), of the two kinds of pixel on a monochrome LCD.
 struct LcdLevels {
     int foreground;  // a pixel of the picture
@@ -19,6 +15,7 @@ struct LcdLevels {
 // leaves on the rows not selected). Liquid crystal darkens only above a threshold voltage
 // and is black at saturation. So at low settings the picture fades into the background,
 // around 32 it is black on a light panel, and at high settings the background darkens too.
+// The setting is 0 to 63; values beyond are taken as the nearest.
 LcdLevels LcdLevelsFor(int contrast);
 
 // The panel switched off: no pixel is driven.
