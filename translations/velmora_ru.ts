@@ -564,7 +564,7 @@ You can retry reading, skip this block or abort whole reading process.</source>
     </message>
     <message>
         <source>Port:</source>
-        <translation>Порт</translation>
+        <translation>Порт:</translation>
     </message>
     <message>
         <source>Read contrast</source>
