@@ -29,10 +29,6 @@ struct CommandLine {
     bool quiet = false;   // -q: no progress on stderr
     int waitSeconds = kDefaultWaitSeconds;  // --wait: how long to probe for the boot ROM
     int retries = kDefaultRetries;          // --retries: rounds a failed request is retried
-
-    bool IsSessionCommand() const {
-        return command == Command::Read || command == Command::Write || command == Command::Restore;
-    }
 };
 
 // A command line read, or what is wrong with it (the message for stderr; exit 64).

@@ -16,18 +16,19 @@ void WriteOut(const QString& text) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-QString ProgramVersion() {
-    return QStringLiteral(VELMORA_VERSION);
-}
-
+// The arguments as the program got them, before any Qt object exists.
 QStringList RawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     return arguments;
+}
+
+}  // namespace
+
+QString ProgramVersion() {
+    return QStringLiteral(VELMORA_VERSION);
 }
 
 int Fail(const QString& text, int exitCode) {
