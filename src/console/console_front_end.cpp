@@ -102,7 +102,6 @@ Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
                   .arg(retried)
                   .arg(m_retries));
     } else if (answer == Answer::Abort) {
-        m_gaveUp = true;
         Write(m_retries == 0 ? QCoreApplication::translate("Console", "giving up (--retries 0)")
                              : QCoreApplication::translate(
                                    "Console", "giving up after %1 rounds of retries (--retries)")
