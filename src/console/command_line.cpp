@@ -311,8 +311,12 @@ bool WantsConsole(const QStringList& arguments) {
     return false;
 }
 
+QString ProgramVersion() {
+    return QStringLiteral(VELMORA_VERSION);
+}
+
 QString VersionText() {
-    return QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION));
+    return QStringLiteral("Velmora %1\n").arg(ProgramVersion());
 }
 
 QString HelpText() {

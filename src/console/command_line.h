@@ -49,6 +49,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 // started, so that the window system's own options (-platform ...) do not count.
 bool WantsConsole(const QStringList& arguments);
 
+// "1.0": the version set once in the build.
+QString ProgramVersion();
+
 QString HelpText();
 QString VersionText();
 

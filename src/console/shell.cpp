@@ -27,10 +27,6 @@ QStringList RawArguments(int argc, char** argv) {
 
 }  // namespace
 
-QString ProgramVersion() {
-    return QStringLiteral(VELMORA_VERSION);
-}
-
 int Fail(const QString& text, int exitCode) {
     std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
