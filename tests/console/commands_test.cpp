@@ -494,7 +494,8 @@ TEST_P(InterruptedProbe, ClosesThePortWithNothingButProbesSent) {
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), GetParam()), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
     EXPECT_EQ(run.exitCode, 130) << Show(run);
-    EXPECT_TRUE(run.err.contains(QLatin1String("only probes were sent"))) << Show(run);
+    // Said once, when the signal came: the end does not repeat it.
+    EXPECT_EQ(run.err.count(QLatin1String("only probes were sent")), 1) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
 
     const test::SentStream sent = test::DecodeSentStream(SettledTrace());
@@ -532,7 +533,7 @@ TEST_F(Commands, InterruptedWriteSendsNoCommitAndTakesThePhoneOutOfServiceMode) 
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGINT), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
     EXPECT_EQ(run.exitCode, 130) << Show(run);
-    EXPECT_TRUE(run.err.contains(QLatin1String("nothing was stored"))) << Show(run);
+    EXPECT_EQ(run.err.count(QLatin1String("nothing was stored")), 1) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
 
     const PhoneTrace trace = SettledTrace();
