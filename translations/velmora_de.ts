@@ -259,6 +259,10 @@ Berechtigung für den Port, 130 unterbrochen.
         <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
         <translation>Geben Sie den Befehl zuerst an, vor den Optionen des Fenstersystems: velmora read --port DEVICE.</translation>
     </message>
+    <message>
+        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
+        <translation>--trace nennt die Datei %1, die den wiederherzustellenden Block enthält; schreiben Sie den Trace in eine eigene Datei.</translation>
+    </message>
 </context>
 <context>
     <name>Console</name>

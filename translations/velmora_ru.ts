@@ -255,6 +255,10 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
         <translation>Укажите команду первой, до параметров оконной системы: velmora read --port DEVICE.</translation>
     </message>
+    <message>
+        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
+        <translation>--trace указывает файл %1, в котором хранится блок для восстановления; запишите трассировку в отдельный файл.</translation>
+    </message>
 </context>
 <context>
     <name>Console</name>

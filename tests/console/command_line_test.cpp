@@ -125,9 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SaveOverTheRestoredFile",
                   {"restore", "b.json", "--port", "X", "--save", "b.json"},
                   "uses already"},
+        UsageCase{"SaveOverTheRestoredFileByAnotherPath",
+                  {"restore", "b.json", "--port", "X", "--save", "./b.json"},
+                  "uses already"},
         UsageCase{"SaveOverTheTrace",
                   {"read", "--port", "X", "--save", "t", "--trace", "t"},
-                  "uses already"}),
+                  "uses already"},
+        UsageCase{"TraceOverTheRestoredFile",
+                  {"restore", "b.json", "--port", "X", "--trace", "sub/../b.json"},
+                  "--trace names the file sub/../b.json, which holds the block to restore"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineRouting, CommandsAndConsoleOptionsGoToTheConsoleWindowOptionsDoNot) {
