@@ -383,8 +383,8 @@ Berechtigung für den Port, 130 unterbrochen.
         <translation>das Telefon hat ihn nicht vollständig ausgegeben</translation>
     </message>
     <message>
-        <source>the phone did not hand it out whole, or it holds no contrast of 0 to 63</source>
-        <translation>das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis 63</translation>
+        <source>the phone did not hand it out whole, or it holds no contrast of 0 to %1</source>
+        <translation>das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis %1</translation>
     </message>
     <message>
         <source>Error reading block №%1: %2.</source>

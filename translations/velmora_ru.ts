@@ -379,8 +379,8 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <translation>телефон не выдал его целиком</translation>
     </message>
     <message>
-        <source>the phone did not hand it out whole, or it holds no contrast of 0 to 63</source>
-        <translation>телефон не выдал его целиком, или в нём нет контрастности от 0 до 63</translation>
+        <source>the phone did not hand it out whole, or it holds no contrast of 0 to %1</source>
+        <translation>телефон не выдал его целиком, или в нём нет контрастности от 0 до %1</translation>
     </message>
     <message>
         <source>Error reading block №%1: %2.</source>

@@ -126,7 +126,8 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
                 ? QCoreApplication::translate("Console", "the phone did not hand it out whole")
                 : QCoreApplication::translate("Console",
                                               "the phone did not hand it out whole, or it "
-                                              "holds no contrast of 0 to 63");
+                                              "holds no contrast of 0 to %1")
+                      .arg(kMaxContrast);
         co_return run.Fail(QCoreApplication::translate("Console", "Error reading block №%1: %2.")
                                .arg(read.block.Number)
                                .arg(why),
