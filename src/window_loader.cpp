@@ -15,9 +15,6 @@
 namespace velmora {
 namespace {
 
-// The exit status when the window cannot open, as for a missing display.
-constexpr int kWindowFailedStatus = 1;
-
 // Where the module is looked for, from the program's own folder: beside it (the build
 // folder), then the installation's library folder (set by the build, such as
 // ../lib/x86_64-linux-gnu/velmora).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "l10n/languages.h"
+#include "window/window_module.h"
 
 namespace velmora {
 
@@ -15,9 +16,6 @@ constexpr const char* kNoDisplayMessage = QT_TRANSLATE_NOOP(
     "Display",
     "no display found, so the window cannot open. Run Velmora in a desktop session "
     "(DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help");
-
-// The program could not start its window (the command line's usage errors have 64).
-constexpr int kNoDisplayStatus = 1;
 
 // The window systems that reach the screen through a display server.
 bool NeedsDisplayServer(const QByteArray& platform) {
@@ -71,7 +69,7 @@ void ExitIfNoDisplay(int argc, const char* const* argv) {
     std::fprintf(
         stderr, "velmora: %s\n",
         QCoreApplication::translate("Display", kNoDisplayMessage).toLocal8Bit().constData());
-    std::exit(kNoDisplayStatus);
+    std::exit(kWindowFailedStatus);
 }
 
 }  // namespace velmora
