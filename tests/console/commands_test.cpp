@@ -519,6 +519,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedProbe, ::testing::Values(SIGINT, SI
                              return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
 
+TEST_F(Commands, InterruptWhileTheLoaderIsAskedForInfoTakesThePhoneOutOfServiceMode) {
+    // The loader runs but does not answer the info request: the start is stopped there.
+    StartPhone({QStringLiteral("--silent"), QStringLiteral("info")});
+    Velmora velmora;
+    ASSERT_TRUE(
+        velmora.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
+    ASSERT_TRUE(m_phone.WaitForTrace(
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("InfoQuery")); },
+        kTraceDeadlineMs));
+    ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGTERM), 0);
+    const Ended run = velmora.Finish(kRunDeadlineMs);
+    EXPECT_EQ(run.exitCode, 130) << Show(run);
+    EXPECT_EQ(run.err.count(QLatin1String("taking the phone out of its service mode")), 1)
+        << Show(run);
+    EXPECT_FALSE(run.err.contains(QLatin1String("only probes were sent"))) << Show(run);
+    EXPECT_TRUE(run.out.isEmpty());
+
+    const QStringList names = RequestNames(SettledTrace());
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.back(), QStringLiteral("QuitQuery")) << names.join(' ').toStdString();
+    ExpectStoreUnchanged();
+}
+
 TEST_F(Commands, InterruptedWriteSendsNoCommitAndTakesThePhoneOutOfServiceMode) {
     // Each chunk of the write is answered after three busy replies 100 ms apart, so the
     // signal lands while the first chunk is under way.
