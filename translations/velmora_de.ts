@@ -259,6 +259,10 @@ Berechtigung für den Port, 130 unterbrochen.
         <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
         <translation>Geben Sie den Befehl zuerst an, vor den Optionen des Fenstersystems: velmora read --port DEVICE.</translation>
     </message>
+    <message>
+        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
+        <translation>--trace nennt die Datei %1, die den wiederherzustellenden Block enthält; schreiben Sie den Trace in eine eigene Datei.</translation>
+    </message>
 </context>
 <context>
     <name>Console</name>
@@ -379,8 +383,8 @@ Berechtigung für den Port, 130 unterbrochen.
         <translation>das Telefon hat ihn nicht vollständig ausgegeben</translation>
     </message>
     <message>
-        <source>the phone did not hand it out whole, or it holds no contrast of 0 to 63</source>
-        <translation>das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis 63</translation>
+        <source>the phone did not hand it out whole, or it holds no contrast of 0 to %1</source>
+        <translation>das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis %1</translation>
     </message>
     <message>
         <source>Error reading block №%1: %2.</source>

@@ -255,6 +255,10 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
         <translation>Укажите команду первой, до параметров оконной системы: velmora read --port DEVICE.</translation>
     </message>
+    <message>
+        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
+        <translation>--trace указывает файл %1, в котором хранится блок для восстановления; запишите трассировку в отдельный файл.</translation>
+    </message>
 </context>
 <context>
     <name>Console</name>
@@ -375,8 +379,8 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <translation>телефон не выдал его целиком</translation>
     </message>
     <message>
-        <source>the phone did not hand it out whole, or it holds no contrast of 0 to 63</source>
-        <translation>телефон не выдал его целиком, или в нём нет контрастности от 0 до 63</translation>
+        <source>the phone did not hand it out whole, or it holds no contrast of 0 to %1</source>
+        <translation>телефон не выдал его целиком, или в нём нет контрастности от 0 до %1</translation>
     </message>
     <message>
         <source>Error reading block №%1: %2.</source>

@@ -16,9 +16,6 @@ namespace {
 constexpr char kFormat[] = "velmora-block";
 constexpr int kVersion = 1;
 
-// Blocks announce their size in 16 signed bits; the block read refuses larger ones.
-constexpr int kMaxBlockSize = std::numeric_limits<std::int16_t>::max();
-
 // A saved block file is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
 

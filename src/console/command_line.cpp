@@ -1,6 +1,8 @@
 #include "console/command_line.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <optional>
 
@@ -86,6 +88,14 @@ std::optional<int> WholeNumber(const QString& text, int least, int most) {
         return std::nullopt;
     }
     return value;
+}
+
+// Whether two options name one file: "b.json" and "./b.json" do. The paths alone are
+// compared; nothing is looked up on disk.
+bool SameFile(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() &&
+           QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 struct Reading {
@@ -281,13 +291,21 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                                         "DEVICE (COM1 to COM4, or a device such as "
                                         "/dev/ttyUSB0).");
     }
-    if (parsed.error.isEmpty() && !line.saveFile.isEmpty() &&
-        (line.saveFile == line.traceFile || line.saveFile == line.restoreFile)) {
+    if (parsed.error.isEmpty() &&
+        (SameFile(line.saveFile, line.traceFile) || SameFile(line.saveFile, line.restoreFile))) {
         parsed.error =
             QCoreApplication::translate("CommandLine",
                                         "--save names the file %1, which the command uses "
                                         "already; save the block to a file of its own.")
                 .arg(line.saveFile);
+    }
+    // The trace is begun before the file to restore is read: it would overwrite the block.
+    if (parsed.error.isEmpty() && SameFile(line.traceFile, line.restoreFile)) {
+        parsed.error =
+            QCoreApplication::translate("CommandLine",
+                                        "--trace names the file %1, which holds the block to "
+                                        "restore; give the trace a file of its own.")
+                .arg(line.traceFile);
     }
     return parsed;
 }
@@ -311,8 +329,12 @@ bool WantsConsole(const QStringList& arguments) {
     return false;
 }
 
+QString ProgramVersion() {
+    return QStringLiteral(VELMORA_VERSION);
+}
+
 QString VersionText() {
-    return QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION));
+    return QStringLiteral("Velmora %1\n").arg(ProgramVersion());
 }
 
 QString HelpText() {

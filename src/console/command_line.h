@@ -29,10 +29,6 @@ struct CommandLine {
     bool quiet = false;   // -q: no progress on stderr
     int waitSeconds = kDefaultWaitSeconds;  // --wait: how long to probe for the boot ROM
     int retries = kDefaultRetries;          // --retries: rounds a failed request is retried
-
-    bool IsSessionCommand() const {
-        return command == Command::Read || command == Command::Write || command == Command::Restore;
-    }
 };
 
 // A command line read, or what is wrong with it (the message for stderr; exit 64).
@@ -52,6 +48,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 // knows) rather than the window. Asked of the raw arguments, before any window system is
 // started, so that the window system's own options (-platform ...) do not count.
 bool WantsConsole(const QStringList& arguments);
+
+// "1.0": the version set once in the build.
+QString ProgramVersion();
 
 QString HelpText();
 QString VersionText();

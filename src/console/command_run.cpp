@@ -113,7 +113,10 @@ int CommandRun::Succeed(const RunReport& report) {
 }
 
 int CommandRun::Fail(const QString& problem, int exitCode) {
-    m_frontEnd.Problem(problem);
+    // A run ended by a signal usually ends as the note written when the signal came said.
+    if (problem != m_signalNote) {
+        m_frontEnd.Problem(problem);
+    }
     m_trace.Note(QStringLiteral("exit %1: %2").arg(exitCode).arg(problem));
     m_trace.Flush();
     return exitCode;
@@ -123,7 +126,8 @@ void CommandRun::OnSignal(int signalNumber) {
     m_stopPressed = true;
     m_trace.Note(QStringLiteral("signal %1").arg(signalNumber));
     m_trace.Flush();
-    m_frontEnd.Problem(InterruptNote(m_frontEnd.Stage()));
+    m_signalNote = InterruptNote(m_frontEnd.Stage());
+    m_frontEnd.Problem(m_signalNote);
 }
 
 int RunCommand(const CommandLine& line) {

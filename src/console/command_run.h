@@ -49,7 +49,8 @@ public:
     // Prints the result on stdout (the value, or --json's object) and returns kExitOk.
     int Succeed(const RunReport& report);
 
-    // Writes the problem on stderr, flushes the trace and returns the exit code.
+    // Writes the problem on stderr (unless a signal's note said it already), flushes the
+    // trace and returns the exit code.
     int Fail(const QString& problem, int exitCode);
 
 private:
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<SignalNotifier> m_signals;
     QTimer m_waitTimer;
     QTimer m_promptTimer;
+    QString m_signalNote;  // what the last signal was told it does, as written on stderr
     bool m_stopPressed = false;
     bool m_waitRanOut = false;
 };

@@ -25,7 +25,8 @@ void Leave(Link& link, ConsoleFrontEnd& ui, bool loaderRunning) {
     link.Com().PortOpen(false);
 }
 
-QString StartProblem(const StartResult& start, const CommandRun& run, SerialControl& com) {
+// Asked before the run leaves the phone: a stop says what it did at the stage it came in.
+QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& com) {
     switch (start.end) {
         case StartEnd::OpenFailed:
             return start.openError;
@@ -49,7 +50,7 @@ QString StartProblem(const StartResult& start, const CommandRun& run, SerialCont
                            "the phone off, run the command again and switch the phone on.")
                     .arg(run.Line().waitSeconds);
             }
-            return InterruptNote(RunStage::Probing);
+            return InterruptNote(run.FrontEnd().Stage());
         case StartEnd::Ready:
         case StartEnd::Ending:
             break;
@@ -88,11 +89,12 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
         co_await StartService(link, ui, LoadBootImage(), line.port, run.StopPressed());
     run.EndProbe();
     if (start.end != StartEnd::Ready) {
+        const QString problem = StartProblem(start, run, com);
         // A failure the program cannot go on from sends nothing more, the quit included.
         Leave(link, ui, start.loaderRunning && !ui.Ended());
         const int code =
             ExitForStart({start.end, run.Interrupted(), run.WaitRanOut(), AccessOfPort(line.port)});
-        co_return run.Fail(StartProblem(start, run, com), code);
+        co_return run.Fail(problem, code);
     }
     ui.SetStage(RunStage::InService);
     ui.Progress(start.fast
@@ -126,7 +128,8 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
                 ? QCoreApplication::translate("Console", "the phone did not hand it out whole")
                 : QCoreApplication::translate("Console",
                                               "the phone did not hand it out whole, or it "
-                                              "holds no contrast of 0 to 63");
+                                              "holds no contrast of 0 to %1")
+                      .arg(kMaxContrast);
         co_return run.Fail(QCoreApplication::translate("Console", "Error reading block №%1: %2.")
                                .arg(read.block.Number)
                                .arg(why),

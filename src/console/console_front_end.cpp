@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "session/guidance.h"
+#include "session/status_texts.h"
 
 namespace velmora {
 
@@ -35,18 +36,19 @@ QString GuidanceLine(const QString& guidance, qint64 msLeft) {
 }
 
 QString ProgressForStatus(const QString& statusText) {
-    if (statusText == QLatin1String("Scanning...")) {
+    if (statusText == QLatin1String(status::kScanning)) {
         return QCoreApplication::translate("Console", "scanning for the phone's boot ROM");
     }
-    if (statusText == QLatin1String("Sending service boot...")) {
+    if (statusText == QLatin1String(status::kSendingBoot)) {
         return QCoreApplication::translate("Console", "boot ROM answered, sending the loader");
     }
-    if (statusText == QLatin1String("Getting info...")) {
+    if (statusText == QLatin1String(status::kGettingInfo)) {
         return QCoreApplication::translate("Console", "loader accepted, getting info");
     }
     // The command says in its own words that the service mode is ready and that it stopped.
-    if (statusText == QLatin1String("Service mode ready.") ||
-        statusText == QLatin1String("Stopped.") || statusText == QLatin1String("Ready")) {
+    if (statusText == QLatin1String(status::kServiceReady) ||
+        statusText == QLatin1String(status::kStopped) ||
+        statusText == QLatin1String(status::kReady)) {
         return {};
     }
     return statusText;
@@ -102,7 +104,6 @@ Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
                   .arg(retried)
                   .arg(m_retries));
     } else if (answer == Answer::Abort) {
-        m_gaveUp = true;
         Write(m_retries == 0 ? QCoreApplication::translate("Console", "giving up (--retries 0)")
                              : QCoreApplication::translate(
                                    "Console", "giving up after %1 rounds of retries (--retries)")

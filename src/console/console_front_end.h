@@ -57,8 +57,6 @@ public:
 
     // The session ended the program (a failure it cannot go on from): exit 76.
     bool Ended() const { return m_ended; }
-    // A question was answered Abort after its retries: exit 76.
-    bool GaveUp() const { return m_gaveUp; }
 
 private:
     void Write(const QString& line) const;
@@ -72,7 +70,6 @@ private:
     QDeadlineTimer m_probeDeadline{QDeadlineTimer::Forever};
     RunStage m_stage = RunStage::Opening;
     bool m_ended = false;
-    bool m_gaveUp = false;
 };
 
 }  // namespace velmora

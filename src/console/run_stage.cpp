@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "session/status_texts.h"
+
 namespace velmora {
 
 InterruptAction OnInterrupt(RunStage stage) {
@@ -53,13 +55,13 @@ QString InterruptNote(RunStage stage) {
 }
 
 RunStage StageOfStatus(const QString& statusText, RunStage current) {
-    if (statusText == QLatin1String("Scanning...")) {
+    if (statusText == QLatin1String(status::kScanning)) {
         return RunStage::Probing;
     }
-    if (statusText == QLatin1String("Sending service boot...")) {
+    if (statusText == QLatin1String(status::kSendingBoot)) {
         return RunStage::Uploading;
     }
-    if (statusText == QLatin1String("Getting info...")) {
+    if (statusText == QLatin1String(status::kGettingInfo)) {
         return RunStage::InService;
     }
     return current;

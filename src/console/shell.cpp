@@ -16,12 +16,7 @@ void WriteOut(const QString& text) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-QString ProgramVersion() {
-    return QStringLiteral(VELMORA_VERSION);
-}
-
+// The arguments as the program got them, before any Qt object exists.
 QStringList RawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -29,6 +24,8 @@ QStringList RawArguments(int argc, char** argv) {
     }
     return arguments;
 }
+
+}  // namespace
 
 int Fail(const QString& text, int exitCode) {
     std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());

@@ -7,12 +7,6 @@
 
 namespace velmora {
 
-// "1.0": the version set once in the build.
-QString ProgramVersion();
-
-// The arguments as the program got them, before any Qt object exists.
-QStringList RawArguments(int argc, char** argv);
-
 // Runs what the shell asked for when it is not the window: --help and --version, a wrong
 // command line (exit 64, the reason on stderr), or a command, under a QCoreApplication and
 // without any window system. Nothing when the window is to open.

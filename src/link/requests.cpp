@@ -27,8 +27,6 @@ constexpr int kInfoSizeHigh = 5;
 constexpr int kInfoAttr = 6;
 constexpr int kInfoReplyMinSize = kInfoAttr + 1;
 constexpr int kInfoReplyMinLength = kInfoAttr - kFrameHeaderSize + 2;
-// A size with its high bit set does not fit the phone's signed 16-bit sizes.
-constexpr int kMaxBlockSize = 0x7FFF;
 
 // Where the data bytes of a chunk reply start, and how many bytes of its Length are not
 // data (the code echo and the trailer).

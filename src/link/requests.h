@@ -41,6 +41,10 @@ inline constexpr std::uint8_t kBusyCmd = 0x50;       // still writing: another r
 inline constexpr int kMaxReadChunk = 30;
 inline constexpr int kWriteChunkSize = 20;
 
+// The longest block: a size with its high bit set does not fit the phone's signed 16-bit
+// sizes.
+inline constexpr int kMaxBlockSize = 0x7FFF;
+
 // Replies "still writing" (0x50) taken for one send of a write step before the send counts
 // as failed: 12 waits of 5000 ms give the phone a minute, far more than a slow flash page
 // needs.

@@ -13,6 +13,9 @@ inline constexpr char kWindowModuleFile[] = "velmora-window.so";
 // code once it has closed.
 inline constexpr char kWindowEntryName[] = "velmora_window_main";
 using WindowEntry = int (*)(int argc, char** argv);
+// The exit status when the window cannot open, for want of a display or of a usable module
+// (the command line's usage errors have 64).
+inline constexpr int kWindowFailedStatus = 1;
 
 // The exit status when the window cannot open: no display, or no module to open it (the
 // command line's usage errors have 64).

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace velmora {
 namespace {
 
-QStringList Args(std::initializer_list<const char*> words) {
+QStringList Args(const std::vector<const char*>& words) {
     QStringList list{QStringLiteral("velmora")};
     for (const char* w : words) {
         list << QString::fromUtf8(w);
@@ -85,11 +87,7 @@ class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, AreRefusedWithAReason) {
     const UsageCase& c = GetParam();
-    QStringList args{QStringLiteral("velmora")};
-    for (const char* a : c.args) {
-        args << QString::fromUtf8(a);
-    }
-    const ParsedCommandLine p = ParseCommandLine(args);
+    const ParsedCommandLine p = ParseCommandLine(Args(c.args));
     ASSERT_FALSE(p.Ok());
     EXPECT_TRUE(p.error.contains(QString::fromUtf8(c.says))) << p.error.toStdString();
 }
@@ -125,9 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SaveOverTheRestoredFile",
                   {"restore", "b.json", "--port", "X", "--save", "b.json"},
                   "uses already"},
+        UsageCase{"SaveOverTheRestoredFileByAnotherPath",
+                  {"restore", "b.json", "--port", "X", "--save", "./b.json"},
+                  "uses already"},
         UsageCase{"SaveOverTheTrace",
                   {"read", "--port", "X", "--save", "t", "--trace", "t"},
-                  "uses already"}),
+                  "uses already"},
+        UsageCase{"TraceOverTheRestoredFile",
+                  {"restore", "b.json", "--port", "X", "--trace", "sub/../b.json"},
+                  "--trace names the file sub/../b.json, which holds the block to restore"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineRouting, CommandsAndConsoleOptionsGoToTheConsoleWindowOptionsDoNot) {
@@ -150,10 +154,7 @@ TEST(CommandLineRouting, CommandsAndConsoleOptionsGoToTheConsoleWindowOptionsDoN
         {{"--save=f"}, true},
     };
     for (const Row& r : rows) {
-        QStringList args{QStringLiteral("velmora")};
-        for (const char* a : r.args) {
-            args << QString::fromUtf8(a);
-        }
+        const QStringList args = Args(r.args);
         EXPECT_EQ(WantsConsole(args), r.console) << args.join(' ').toStdString();
     }
 }

@@ -494,7 +494,8 @@ TEST_P(InterruptedProbe, ClosesThePortWithNothingButProbesSent) {
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), GetParam()), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
     EXPECT_EQ(run.exitCode, 130) << Show(run);
-    EXPECT_TRUE(run.err.contains(QLatin1String("only probes were sent"))) << Show(run);
+    // Said once, when the signal came: the end does not repeat it.
+    EXPECT_EQ(run.err.count(QLatin1String("only probes were sent")), 1) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
 
     const test::SentStream sent = test::DecodeSentStream(SettledTrace());
@@ -518,6 +519,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedProbe, ::testing::Values(SIGINT, SI
                              return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
 
+TEST_F(Commands, InterruptWhileTheLoaderIsAskedForInfoTakesThePhoneOutOfServiceMode) {
+    // The loader runs but does not answer the info request: the start is stopped there.
+    StartPhone({QStringLiteral("--silent"), QStringLiteral("info")});
+    Velmora velmora;
+    ASSERT_TRUE(
+        velmora.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
+    ASSERT_TRUE(m_phone.WaitForTrace(
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("InfoQuery")); },
+        kTraceDeadlineMs));
+    ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGTERM), 0);
+    const Ended run = velmora.Finish(kRunDeadlineMs);
+    EXPECT_EQ(run.exitCode, 130) << Show(run);
+    EXPECT_EQ(run.err.count(QLatin1String("taking the phone out of its service mode")), 1)
+        << Show(run);
+    EXPECT_FALSE(run.err.contains(QLatin1String("only probes were sent"))) << Show(run);
+    EXPECT_TRUE(run.out.isEmpty());
+
+    const QStringList names = RequestNames(SettledTrace());
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.back(), QStringLiteral("QuitQuery")) << names.join(' ').toStdString();
+    ExpectStoreUnchanged();
+}
+
 TEST_F(Commands, InterruptedWriteSendsNoCommitAndTakesThePhoneOutOfServiceMode) {
     // Each chunk of the write is answered after three busy replies 100 ms apart, so the
     // signal lands while the first chunk is under way.
@@ -532,7 +556,7 @@ TEST_F(Commands, InterruptedWriteSendsNoCommitAndTakesThePhoneOutOfServiceMode) 
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGINT), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
     EXPECT_EQ(run.exitCode, 130) << Show(run);
-    EXPECT_TRUE(run.err.contains(QLatin1String("nothing was stored"))) << Show(run);
+    EXPECT_EQ(run.err.count(QLatin1String("nothing was stored")), 1) << Show(run);
     EXPECT_TRUE(run.out.isEmpty());
 
     const PhoneTrace trace = SettledTrace();

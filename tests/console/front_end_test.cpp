@@ -44,7 +44,7 @@ protected:
     QStringList lines;
 };
 
-TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndRecorded) {
+TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndSaysSo) {
     ConsoleFrontEnd ui = Make(false, 2);
     const Message chunk = WriteChunkError();
     const Message commit =
@@ -52,9 +52,7 @@ TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndRecorded) {
     EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Retry);
     EXPECT_EQ(ui.AnswerMessage(commit), Answer::Retry);
     EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Retry);
-    EXPECT_FALSE(ui.GaveUp());
     EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Abort);
-    EXPECT_TRUE(ui.GaveUp());
     EXPECT_EQ(ui.AnswerMessage(commit), Answer::Retry);
 
     // The box's words, line by line, then the choice made.
@@ -73,7 +71,6 @@ TEST_F(FrontEnd, TheSessionsAskIsAnsweredAtOnceByThePolicy) {
     SessionUi& session = ui;
     EXPECT_EQ(QCoro::waitFor(session.Ask(WriteChunkError())), Answer::Retry);
     EXPECT_EQ(QCoro::waitFor(session.Ask(WriteChunkError())), Answer::Abort);
-    EXPECT_TRUE(ui.GaveUp());
 }
 
 TEST_F(FrontEnd, StatusTextsBecomeProgressLinesAndStages) {
