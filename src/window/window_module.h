@@ -1,8 +1,8 @@
 #pragma once
 
 // The window lives in a module of its own, loaded only when the window is to open, so that
-// the commands of the command line start with Qt Core alone and never load the window
-// system's libraries. Shared by the program, which loads the module, and the module.
+// the commands of the command line start with Qt Core and Qt Serial Port alone and never load the
+// window system's libraries. Shared by the program, which loads the module, and the module.
 
 namespace velmora {
 
@@ -15,10 +15,6 @@ inline constexpr char kWindowEntryName[] = "velmora_window_main";
 using WindowEntry = int (*)(int argc, char** argv);
 // The exit status when the window cannot open, for want of a display or of a usable module
 // (the command line's usage errors have 64).
-inline constexpr int kWindowFailedStatus = 1;
-
-// The exit status when the window cannot open: no display, or no module to open it (the
-// command line's usage errors have 64).
 inline constexpr int kWindowFailedStatus = 1;
 
 }  // namespace velmora
