@@ -178,7 +178,7 @@ QCoro::Task<> ServiceSession::WriteContrastRun() {
     block.Data[0] = static_cast<char>(value);
     // The block is read back after the write, so the user knows the phone holds it.
     const CheckedWrite write = co_await WriteAndCheck(m_link, m_view, block);
-    if (m_link.Cut() || !write.write.committed || write.write.outcome != kOutcomeDone) {
+    if (m_link.Cut() || !write.write.Complete()) {
         co_return;
     }
     if (write.Verified()) {
