@@ -58,7 +58,6 @@ QCoro::Task<> ServiceSession::InitRun() {
     m_contrastValue = 0;
     m_currentBlock = BlockRecord{};
 
-    m_portInUse = true;
     const StartResult start = co_await StartService(
         m_link, m_view, m_bootImage, m_view.PortEntry(m_portNumber - 1), m_stopProcess);
     switch (start.end) {
@@ -124,7 +123,6 @@ void ServiceSession::ClosingSteps() {
     m_view.SetEnabled(Control::Combo3, true);
     SetState(SessionState::Idle);
     m_link.Com().PortOpen(false);
-    m_portInUse = false;
     // After a Stop, an Exit or a start that failed, the keyboard is back on the start
     // button: a disabled button has lost the focus meanwhile.
     m_view.SetFocus(Control::StartButton);
