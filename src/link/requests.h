@@ -5,6 +5,12 @@
 
 namespace velmora {
 
+// The boot ROM's handshake and the loader upload: raw bytes, no frames.
+inline constexpr std::uint8_t kBootProbe = 0x55;      // sent until the boot ROM answers
+inline constexpr std::uint8_t kBootAnswer = 0xA0;     // the boot ROM is listening
+inline constexpr std::uint8_t kBootCheckByte = 0xFE;  // a constant that follows the upload
+inline constexpr std::uint8_t kBootConfirmed = 0xA5;  // the phone took the loader
+
 // Frame kinds of the service-mode loader.
 inline constexpr std::uint8_t kSpeedKind = 0x01;
 inline constexpr std::uint8_t kInfoKind = 0x02;
