@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/bytes.h"
+#include "link/frame.h"
 #include "link/reply.h"
 
 namespace velmora {
@@ -16,7 +17,7 @@ inline constexpr std::uint8_t kSpeedKind = 0x01;
 inline constexpr std::uint8_t kInfoKind = 0x02;
 inline constexpr std::uint8_t kContrastKind = 0x05;
 inline constexpr std::uint8_t kQuitKind = 0x0E;
-inline constexpr std::uint8_t kBlockKind = 0x14;
+inline constexpr std::uint8_t kBlockKind = kCheckedFrameKind;  // frames with a trailer
 
 // Command bytes.
 inline constexpr std::uint8_t kInfoCmd = 0x14;
