@@ -63,13 +63,10 @@ QCoro::Task<> ServiceSession::InitRun() {
     switch (start.end) {
         case StartEnd::Ready:
             break;
-        case StartEnd::Stopped:
-            ClosingSteps();
-            co_return;
         case StartEnd::OpenFailed:
             co_await ShowPortProblem(start.openError);
-            ClosingSteps();
-            co_return;
+            [[fallthrough]];
+        case StartEnd::Stopped:
         case StartEnd::NoInfo:
             ClosingSteps();
             co_return;
