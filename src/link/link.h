@@ -56,10 +56,6 @@ public:
     // ending). Received bytes stay in the receive buffer meanwhile.
     QCoro::Task<WaitEnd> TimedPause(int interval_ms);
 
-    // The handlers of the serial control's event and of the timer's event.
-    void Com_OnComm();
-    void Timer_Timer();
-
     // A reply is awaited: the window may not close now.
     bool Awaiting() const { return m_awaiting; }
 
@@ -92,6 +88,10 @@ private:
     private:
         Link& m_link;
     };
+
+    // The handlers of the serial control's event and of the timer's event.
+    void Com_OnComm();
+    void Timer_Timer();
 
     void BeginWait(int interval_ms);
     void OnPortLost();
