@@ -178,7 +178,7 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
         Leave(link, ui, false);
         co_return run.Fail(link.Com().LostReason(), kExitPort);
     }
-    if (!write.write.committed || write.write.outcome != kOutcomeDone) {
+    if (!write.write.Complete()) {
         Leave(link, ui, !ui.Ended());
         co_return run.Fail(
             QCoreApplication::translate("Console",
@@ -188,7 +188,7 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
             kExitProtocol);
     }
     ui.Progress(QCoreApplication::translate("Console", "block %1 written").arg(toWrite.Number));
-    if (!write.readWhole) {
+    if (!write.readBack.whole) {
         Leave(link, ui, !ui.Ended());
         co_return run.Fail(
             QCoreApplication::translate("Console",

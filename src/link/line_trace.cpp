@@ -76,9 +76,8 @@ void LineTrace::Received(const ByteString& bytes) {
     Line(QStringLiteral("rx ") + HexBytes(bytes));
 }
 
-void LineTrace::Request(const QString& name, const QString& details) {
-    Line(details.isEmpty() ? QStringLiteral("req ") + name
-                           : QStringLiteral("req %1 %2").arg(name, details));
+void LineTrace::Request(const QString& name) {
+    Line(QStringLiteral("req ") + name);
 }
 
 void LineTrace::WaitEnded(WaitEnd how) {

@@ -49,10 +49,8 @@ public:
     void Sent(const ByteString& bytes);
     void Received(const ByteString& bytes);
 
-    // For the exchange code: a request named by the exchange itself (the serial control's
-    // decorator names writes from their bytes already), how its wait ended, and how its
-    // reply was judged.
-    void Request(const QString& name, const QString& details = {});
+    // A write named from its bytes, how a wait ended, and how a reply was judged.
+    void Request(const QString& name);
     void WaitEnded(WaitEnd how);
     void ReplyJudged(const QString& name, bool good, const QString& why = {});
     void Note(const QString& text);

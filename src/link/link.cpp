@@ -28,7 +28,6 @@ QCoro::Task<Heard> Link::AwaitReply(int interval_ms, int min_bytes) {
         co_return Heard{WaitEnd::Ending, {}, false};
     }
     Arm();
-    m_readState = 1;
     ClearReply(m_reply);
     m_awaiting = true;
     m_minBytes = min_bytes;
@@ -41,11 +40,10 @@ QCoro::Task<Heard> Link::AwaitReply(int interval_ms, int min_bytes) {
         end = co_await WaitDecision(*this);
     }
 
-    m_inWait = false;
+    m_open = false;
     m_awaiting = false;
     m_timer.Enabled(false);
     m_com.RThreshold(0);
-    m_readState = 0;
     emit WaitOver(end);
     co_return Heard{end, m_reply, m_timedOut};
 }
@@ -61,15 +59,14 @@ QCoro::Task<WaitEnd> Link::TimedPause(int interval_ms) {
         end = co_await WaitDecision(*this);
     }
 
-    m_inWait = false;
+    m_open = false;
     m_timer.Enabled(false);
     co_return end;
 }
 
 void Link::BeginWait(int interval_ms) {
     m_timedOut = false;
-    m_inWait = true;
-    m_decided = false;
+    m_open = true;
     m_waiter = {};
     ++m_waitNumber;
     m_intervalMs = interval_ms;
@@ -78,7 +75,7 @@ void Link::BeginWait(int interval_ms) {
 }
 
 void Link::Com_OnComm() {
-    if (m_com.CommEvent() != kCommEventReceive || m_readState != 1 || m_decided) {
+    if (m_com.CommEvent() != kCommEventReceive || !m_awaiting || !m_open) {
         return;  // the bytes stay in the receive buffer
     }
     const ByteString bytes = m_com.Input();
@@ -86,13 +83,13 @@ void Link::Com_OnComm() {
         return;
     }
     AssembleReply(m_reply, bytes);
-    if (m_awaiting && ReplyWaitOver()) {
+    if (ReplyWaitOver()) {
         EndWait(WaitEnd::Reply);
     }
 }
 
 void Link::Timer_Timer() {
-    if (!m_inWait || m_decided) {
+    if (!m_open) {
         return;  // the wait has ended; only its coroutine has still to go on
     }
     m_timedOut = true;
@@ -130,10 +127,10 @@ bool Link::ReplyWaitOver() const {
 void Link::EndWait(WaitEnd end) {
     // The first reason to end a wait is the one it ends with: a timer event or a line error
     // handled later in the same pass of events must not turn a reply into a time-out.
-    if (!m_inWait || m_decided) {
+    if (!m_open) {
         return;
     }
-    m_decided = true;
+    m_open = false;
     m_end = end;
     // The waiting coroutine goes on from the event loop, not from inside the handler that
     // decided the wait: no handler runs inside another.

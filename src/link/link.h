@@ -40,7 +40,6 @@ public:
     Link(SerialControl& com, IntervalTimer& timer, QObject* parent = nullptr);
 
     SerialControl& Com() { return m_com; }
-    IntervalTimer& Timer() { return m_timer; }
 
     // Arms reception (RThreshold 1, then InputLen 0).
     void Arm();
@@ -57,12 +56,8 @@ public:
     // ending). Received bytes stay in the receive buffer meanwhile.
     QCoro::Task<WaitEnd> TimedPause(int interval_ms);
 
-    // The handlers of the serial control's event and of the timer's event.
-    void Com_OnComm();
-    void Timer_Timer();
-
     // A reply is awaited: the window may not close now.
-    bool Awaiting() const { return m_readState == 1; }
+    bool Awaiting() const { return m_awaiting; }
 
     // The program is ending: every wait returns at once, now and later.
     void SetEnding();
@@ -86,13 +81,17 @@ private:
     class WaitDecision {
     public:
         explicit WaitDecision(Link& link) : m_link(link) {}
-        bool await_ready() const noexcept { return m_link.m_decided; }
+        bool await_ready() const noexcept { return !m_link.m_open; }
         void await_suspend(std::coroutine_handle<> waiter) noexcept { m_link.m_waiter = waiter; }
         WaitEnd await_resume() const noexcept { return m_link.m_end; }
 
     private:
         Link& m_link;
     };
+
+    // The handlers of the serial control's event and of the timer's event.
+    void Com_OnComm();
+    void Timer_Timer();
 
     void BeginWait(int interval_ms);
     void OnPortLost();
@@ -102,18 +101,18 @@ private:
     SerialControl& m_com;
     IntervalTimer& m_timer;
 
-    // The reply record, the timer's flag and the "reply awaited" flag of the wait.
+    // The reply being assembled and whether the timer has fired in this wait.
     velmora::Reply m_reply;
     bool m_timedOut = false;
-    int m_readState = 0;
 
     std::coroutine_handle<> m_waiter;
     quint64 m_waitNumber = 0;
     WaitEnd m_end = WaitEnd::Reply;
-    bool m_inWait = false;
-    bool m_decided = false;
-    bool m_ending = false;
+    // A wait has begun and nothing has decided yet how it ends.
+    bool m_open = false;
+    // The wait is for a reply, not a pause.
     bool m_awaiting = false;
+    bool m_ending = false;
     int m_minBytes = 0;
     int m_intervalMs = 0;
     qsizetype m_sizeAtLastTick = -1;

@@ -7,10 +7,6 @@ namespace velmora {
 
 namespace {
 
-// The boot exchange's raw bytes: the probe, and the check byte after the loader.
-constexpr std::uint8_t kProbeByte = 0x55;
-constexpr std::uint8_t kUploadCheckByte = 0xFE;
-
 // Length bytes of the block requests; a chunk's is kChunkLength plus its byte count.
 constexpr int kBlockInfoLength = 4;
 constexpr int kBlockDataLength = 8;
@@ -96,9 +92,9 @@ QString DescribeFrame(const ByteString& f) {
 QString DescribeRequest(const ByteString& bytes) {
     if (bytes.size() == 1) {
         switch (ByteAt(bytes, 0)) {
-            case kProbeByte:
+            case kBootProbe:
                 return QStringLiteral("Probe");
-            case kUploadCheckByte:
+            case kBootCheckByte:
                 return QStringLiteral("UploadCheck");
             default:
                 return {};

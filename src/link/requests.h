@@ -1,16 +1,23 @@
 #pragma once
 
 #include "link/bytes.h"
+#include "link/frame.h"
 #include "link/reply.h"
 
 namespace velmora {
+
+// The boot ROM's handshake and the loader upload: raw bytes, no frames.
+inline constexpr std::uint8_t kBootProbe = 0x55;      // sent until the boot ROM answers
+inline constexpr std::uint8_t kBootAnswer = 0xA0;     // the boot ROM is listening
+inline constexpr std::uint8_t kBootCheckByte = 0xFE;  // a constant that follows the upload
+inline constexpr std::uint8_t kBootConfirmed = 0xA5;  // the phone took the loader
 
 // Frame kinds of the service-mode loader.
 inline constexpr std::uint8_t kSpeedKind = 0x01;
 inline constexpr std::uint8_t kInfoKind = 0x02;
 inline constexpr std::uint8_t kContrastKind = 0x05;
 inline constexpr std::uint8_t kQuitKind = 0x0E;
-inline constexpr std::uint8_t kBlockKind = 0x14;
+inline constexpr std::uint8_t kBlockKind = kCheckedFrameKind;  // frames with a trailer
 
 // Command bytes.
 inline constexpr std::uint8_t kInfoCmd = 0x14;

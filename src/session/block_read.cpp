@@ -8,13 +8,6 @@ namespace velmora {
 QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number) {
     ReadResult out;
     out.block.Number = number;
-    // A lost line or the program's end leaves no data and counts as an abort.
-    const auto cut = [&out] {
-        out.block.Data.clear();
-        out.block.Attr = 0;
-        out.outcome = kOutcomeAbort;
-        out.whole = false;
-    };
 
     // The size and the attribute.
     const std::uint8_t infoOp = OpCode(kReadInfoOp, number);
@@ -24,9 +17,8 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
     switch (info.verdict) {
         case Verdict::Good:
             break;
+        // A lost line or the program's end counts as an abort.
         case Verdict::Cut:
-            cut();
-            co_return out;
         case Verdict::Aborted:
             out.outcome = kOutcomeAbort;
             co_return out;
@@ -60,12 +52,11 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
                 out.whole = data.size() >= size;
                 co_return out;
             case Verdict::Cut:
-                cut();
-                co_return out;
             case Verdict::Aborted:
                 out.outcome = kOutcomeAbort;
                 [[fallthrough]];
             default:
+                // A block skipped or given up keeps no data.
                 data.clear();
                 out.block.Attr = 0;
                 co_return out;

@@ -11,7 +11,7 @@ std::int16_t OutcomeOf(Answer answer) {
     return answer == Answer::Abort ? kOutcomeAbort : kOutcomeSkip;
 }
 
-std::function<bool(const Heard&)> Echoes(std::uint8_t op) {
+ReplyCheck Echoes(std::uint8_t op) {
     return [op](const Heard& h) { return BlockReplyGood(h.reply, op); };
 }
 

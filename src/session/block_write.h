@@ -14,6 +14,9 @@ struct WriteResult {
     std::int16_t outcome = kOutcomeDone;  // kOutcomeAbort or kOutcomeSkip by the user's answer
     bool committed = false;               // the phone acknowledged the commit
     bool halted = false;                  // halt stopped the write before the commit went out
+
+    // The phone acknowledged the commit of every step the write was to send.
+    bool Complete() const { return committed && outcome == kOutcomeDone; }
 };
 
 // Writes block into the phone: the announcement of its number, length and attribute, its

@@ -14,20 +14,6 @@ ByteString OneByte(std::uint8_t b) {
     return ByteString(1, static_cast<char>(b));
 }
 
-// True when the line went away or the program is ending, during the pause that ended
-// with end or at any moment before; out then says which.
-bool Interrupted(Link& link, WaitEnd end, BootEnd& out) {
-    if (end == WaitEnd::Ending || link.Ending()) {
-        out = BootEnd::Ending;
-        return true;
-    }
-    if (end == WaitEnd::LineLost || link.Com().Lost()) {
-        out = BootEnd::LineLost;
-        return true;
-    }
-    return false;
-}
-
 // Probes without an answer before the user is told why the phone may not answer.
 constexpr int kHintAfterProbes = guidance::kNoAnswerHintMs / kBootPauseMs;
 
@@ -36,15 +22,17 @@ constexpr int kHintAfterProbes = guidance::kNoAnswerHintMs / kBootPauseMs;
 QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString& bootImage,
                                      const bool& stopPressed) {
     SerialControl& com = link.Com();
-    BootEnd interrupted = BootEnd::Ending;
+    // How the boot ends when a pause finds the line cut: lost, or the program ending.
+    const auto cut = [&link] { return link.Ending() ? BootEnd::Ending : BootEnd::LineLost; };
 
     // Probe: the boot ROM listens only for a moment while the phone is switched on, so
     // the probe goes on until it answers or the user presses Stop.
     com.InputLen(0);
     for (int probes = 1;; ++probes) {
         com.Output(OneByte(kBootProbe));
-        if (Interrupted(link, co_await link.TimedPause(kBootPauseMs), interrupted)) {
-            co_return interrupted;
+        co_await link.TimedPause(kBootPauseMs);
+        if (link.Cut()) {
+            co_return cut();
         }
         if (stopPressed) {
             co_return BootEnd::Stopped;
@@ -65,8 +53,9 @@ QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString
     com.Output(OneByte(static_cast<std::uint8_t>(bootImage.size())) + bootImage);
     com.InputLen(1);
     com.Output(OneByte(kBootCheckByte));
-    if (Interrupted(link, co_await link.TimedPause(kBootPauseMs), interrupted)) {
-        co_return interrupted;
+    co_await link.TimedPause(kBootPauseMs);
+    if (link.Cut()) {
+        co_return cut();
     }
     // Only the first byte is taken; whatever follows it stays in the receive buffer.
     const ByteString in = com.Input();

@@ -3,16 +3,13 @@
 #include <cstdint>
 
 #include "link/link.h"
+#include "link/requests.h"
 #include "session/session_ui.h"
 
 namespace velmora {
 
-// The boot ROM's handshake and the loader upload: raw bytes, no frames.
-inline constexpr std::uint8_t kBootProbe = 0x55;      // sent until the boot ROM answers
-inline constexpr std::uint8_t kBootAnswer = 0xA0;     // the boot ROM is listening
-inline constexpr std::uint8_t kBootCheckByte = 0xFE;  // a constant that follows the upload
-inline constexpr std::uint8_t kBootConfirmed = 0xA5;  // the phone took the loader
-inline constexpr int kBootPauseMs = 100;              // one probe cycle; also the wait for 0xA5
+// One probe cycle of the boot exchange; also the wait for the confirmation 0xA5.
+inline constexpr int kBootPauseMs = 100;
 
 // How the upload ended.
 enum class BootEnd {

@@ -25,8 +25,9 @@ void Write(Link& link, const RequestKind& request, const ByteString& frame) {
     }
 }
 
-}  // namespace
-
+// One send of a request and the wait for its answer, as the request's table row says: the
+// arming, the single write, the wait, and further waits while a write step answers "still
+// writing". Nothing is sent on a line that is cut.
 QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame) {
     if (link.Cut()) {
         co_return Heard{link.Ending() ? WaitEnd::Ending : WaitEnd::LineLost, {}, false};
@@ -41,6 +42,8 @@ QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteStrin
     }
     co_return heard;
 }
+
+}  // namespace
 
 QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
                                        ByteString frame, ReplyCheck good, std::int16_t block,

@@ -10,11 +10,6 @@
 
 namespace velmora {
 
-// One send of a request and the wait for its answer, as the request's table row says: the
-// arming, the single write, the wait, and further waits while a write step answers "still
-// writing". Nothing is sent on a line that is cut.
-QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame);
-
 // How a checked exchange ended.
 enum class Verdict {
     Good,       // a reply passed the check

@@ -9,17 +9,12 @@
 namespace velmora {
 
 QCoro::Task<> SetContrast(Link& link, SessionUi& ui, std::int16_t value) {
-    if (link.Cut()) {
-        co_return;
-    }
-    const Heard heard = co_await SendRequest(link, kSetContrastRequest, SetContrastQuery(value));
     // An answer that was still coming in when the timer fired is not held against the
     // phone, whatever it holds; nor is silence.
-    if (!heard.Judgeable()) {
-        co_return;
-    }
-    link.NoteJudgement(kSetContrastRequest.name, heard.timedOut || ContrastReplyGood(heard.reply));
-    if (heard.timedOut || ContrastReplyGood(heard.reply)) {
+    const Exchanged sent = co_await CheckedExchange(
+        link, ui, kSetContrastRequest, SetContrastQuery(value),
+        [](const Heard& h) { return h.timedOut || ContrastReplyGood(h.reply); }, 0);
+    if (sent.verdict != Verdict::Failed) {
         co_return;
     }
     link.SetEnding();

@@ -62,7 +62,7 @@ QCoro::Task<> ServiceSession::Do(Work work) {
             }
             break;
         case Work::Read:
-            if (m_state == SessionState::Ready && m_portInUse) {
+            if (m_state == SessionState::Ready) {
                 co_await ReadContrastRun();
             }
             break;
@@ -137,14 +137,14 @@ QCoro::Task<bool> ServiceSession::Interrupted() {
     if (!m_link.Com().Lost()) {
         co_return false;
     }
-    if (m_portInUse) {
+    // Only a session going on has a line to lose: the closing steps have not yet run.
+    if (m_state != SessionState::Idle) {
         co_await EndLostSession();
     }
     co_return true;
 }
 
 QCoro::Task<> ServiceSession::EndLostSession() {
-    m_portInUse = false;
     QString reason = m_link.Com().LostReason();
     if (reason.isEmpty()) {
         reason = QCoreApplication::translate(

@@ -98,8 +98,6 @@ private:
     bool m_stopProcess = false;
     BlockRecord m_currentBlock;
     ByteString m_bootImage;
-    // The Init run opened the port and the closing steps have not yet closed it.
-    bool m_portInUse = false;
 
     std::deque<Work> m_asked;
     bool m_running = false;

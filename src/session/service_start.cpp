@@ -95,12 +95,13 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         co_return endedInService(StartEnd::Stopped);
     }
 
-    const Heard speed = co_await SendRequest(link, kSpeedRequest, SpeedQuery());
-    if (!speed.Judgeable() || link.Cut()) {
+    const Exchanged speed = co_await CheckedExchange(
+        link, ui, kSpeedRequest, SpeedQuery(),
+        [](const Heard& h) { return SpeedReplyGood(h.reply); }, 0);
+    if (speed.verdict == Verdict::Cut) {
         co_return endedInService(EndOfCut(link));
     }
-    link.NoteJudgement(kSpeedRequest.name, SpeedReplyGood(speed.reply));
-    if (SpeedReplyGood(speed.reply)) {
+    if (speed.verdict == Verdict::Good) {
         // The phone switches at once: nothing may go out between its answer and the
         // reopening.
         com.PortOpen(false);

@@ -58,19 +58,15 @@ QCoro::Task<> ServiceSession::InitRun() {
     m_contrastValue = 0;
     m_currentBlock = BlockRecord{};
 
-    m_portInUse = true;
     const StartResult start = co_await StartService(
         m_link, m_view, m_bootImage, m_view.PortEntry(m_portNumber - 1), m_stopProcess);
     switch (start.end) {
         case StartEnd::Ready:
             break;
-        case StartEnd::Stopped:
-            ClosingSteps();
-            co_return;
         case StartEnd::OpenFailed:
             co_await ShowPortProblem(start.openError);
-            ClosingSteps();
-            co_return;
+            [[fallthrough]];
+        case StartEnd::Stopped:
         case StartEnd::NoInfo:
             ClosingSteps();
             co_return;
@@ -124,7 +120,6 @@ void ServiceSession::ClosingSteps() {
     m_view.SetEnabled(Control::Combo3, true);
     SetState(SessionState::Idle);
     m_link.Com().PortOpen(false);
-    m_portInUse = false;
     // After a Stop, an Exit or a start that failed, the keyboard is back on the start
     // button: a disabled button has lost the focus meanwhile.
     m_view.SetFocus(Control::StartButton);
@@ -178,7 +173,7 @@ QCoro::Task<> ServiceSession::WriteContrastRun() {
     block.Data[0] = static_cast<char>(value);
     // The block is read back after the write, so the user knows the phone holds it.
     const CheckedWrite write = co_await WriteAndCheck(m_link, m_view, block);
-    if (m_link.Cut() || !write.write.committed || write.write.outcome != kOutcomeDone) {
+    if (m_link.Cut() || !write.write.Complete()) {
         co_return;
     }
     if (write.Verified()) {

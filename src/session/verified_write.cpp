@@ -8,12 +8,11 @@ QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord b
                                         const bool* halt, std::function<void()> committing) {
     CheckedWrite out;
     out.write = co_await WriteBlockSteps(link, ui, block, halt, std::move(committing));
-    if (!out.write.committed || out.write.outcome != kOutcomeDone || link.Cut()) {
+    if (!out.write.Complete() || link.Cut()) {
         co_return out;
     }
     out.readBack = co_await ReadBlock(link, ui, block.Number);
-    out.readWhole = out.readBack.whole && out.readBack.outcome == kOutcomeDone;
-    if (out.readWhole) {
+    if (out.readBack.whole) {
         out.firstDifference = FirstDifference(block.Data, out.readBack.block.Data);
     }
     co_return out;

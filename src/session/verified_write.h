@@ -11,12 +11,11 @@ namespace velmora {
 // written.
 struct CheckedWrite {
     WriteResult write;
-    ReadResult readBack;
-    bool readWhole = false;                    // the read-back brought the whole block
+    ReadResult readBack;                       // read only after a complete write
     std::optional<qsizetype> firstDifference;  // where the read-back differs, if it does
 
     // The phone holds what was written.
-    bool Verified() const { return readWhole && !firstDifference; }
+    bool Verified() const { return readBack.whole && !firstDifference; }
 };
 
 // Writes block (see WriteBlockSteps for halt and committing), then, once the phone has
