@@ -230,7 +230,43 @@ QString ReadNumbers(const Reading& r, CommandLine& line) {
     return {};
 }
 
+// The toolkit's options that take their value as the next argument (or after "=").
+const QStringList kToolkitValueOptions = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+    QStringLiteral("display"),         QStringLiteral("geometry"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+};
+
 }  // namespace
+
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+    QStringList kept = arguments.mid(0, 1);
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--")) {
+            kept << arguments.mid(i);
+            break;
+        }
+        const bool dashed =
+            a.startsWith(QLatin1Char('-')) && a != QLatin1String("-") && !LooksLikeNumber(a);
+        if (!dashed || FindOption(a.section(QLatin1Char('='), 0, 0)) != nullptr) {
+            kept << a;
+            continue;
+        }
+        // The toolkit takes "-name" and "--name" alike, a value after a blank or an "=".
+        const QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (kToolkitValueOptions.contains(name)) {
+            ++i;  // its value
+        } else if (a.startsWith(QLatin1String("--")) &&
+                   !kToolkitValueOptions.contains(name.section(QLatin1Char('='), 0, 0))) {
+            kept << a;  // neither the program's nor the toolkit's: ParseCommandLine names it
+        }
+    }
+    return kept;
+}
 
 ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     ParsedCommandLine parsed;

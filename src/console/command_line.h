@@ -49,6 +49,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 // started, so that the window system's own options (-platform ...) do not count.
 bool WantsConsole(const QStringList& arguments);
 
+// The arguments without the window system's own options (-platform NAME, -style NAME, ...),
+// which the toolkit takes out of them when the window starts. A single-dash option that is
+// not the program's is left out too: the toolkit judges it then. What is left can be read
+// by ParseCommandLine before any window system is asked for.
+QStringList WithoutToolkitOptions(const QStringList& arguments);
+
 // "1.0": the version set once in the build.
 QString ProgramVersion();
 

@@ -35,7 +35,10 @@ int Fail(const QString& text, int exitCode) {
 
 std::optional<int> RunFromShell(int& argc, char** argv) {
     const QStringList arguments = RawArguments(argc, argv);
-    if (!WantsConsole(arguments)) {
+    const bool console = WantsConsole(arguments);
+    // The window's own options are read before any window system is asked for, so that a
+    // wrong one is answered here, with or without a display.
+    if (!console && ParseCommandLine(WithoutToolkitOptions(arguments)).Ok()) {
         return std::nullopt;
     }
     // The messages and the help speak the user's language; the translations need an
@@ -45,7 +48,8 @@ std::optional<int> RunFromShell(int& argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(ProgramVersion());
     InstallTranslations();
-    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    const ParsedCommandLine parsed =
+        ParseCommandLine(console ? arguments : WithoutToolkitOptions(arguments));
     if (!parsed.Ok()) {
         return Fail(parsed.error, kExitUsage);
     }

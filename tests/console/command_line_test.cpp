@@ -159,6 +159,31 @@ TEST(CommandLineRouting, CommandsAndConsoleOptionsGoToTheConsoleWindowOptionsDoN
     }
 }
 
+// Before the window starts, the toolkit's options are taken out so that the program's own
+// can be judged without a window system; a double-dash option nobody knows is kept for
+// ParseCommandLine to name.
+TEST(CommandLineRouting, TheToolkitsOptionsAreLeftToTheToolkit) {
+    struct Row {
+        std::vector<const char*> args;
+        std::vector<const char*> kept;
+    };
+    const Row rows[] = {
+        {{"-platform", "xcb", "--port", "X"}, {"--port", "X"}},
+        {{"--platform", "xcb", "-style=fusion", "--trace", "t"}, {"--trace", "t"}},
+        {{"-reverse", "-display", ":1", "-nograb"}, {}},
+        {{"-stylesheet", "--port"}, {}},  // the stylesheet's file, oddly named
+        {{"--bogus", "-platform", "xcb"}, {"--bogus"}},
+        {{"--port", "-5"}, {"--port", "-5"}},
+        {{"--", "-platform"}, {"--", "-platform"}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(WithoutToolkitOptions(Args(r.args)), Args(r.kept))
+            << Args(r.args).join(' ').toStdString();
+    }
+    EXPECT_EQ(ParseCommandLine(WithoutToolkitOptions(Args({"-platform", "xcb", "--bogus"}))).error,
+              ParseCommandLine(Args({"--bogus"})).error);
+}
+
 TEST(CommandLineHelp, ListsEachCommandWithAnExampleAndTheExitCodes) {
     const QString help = HelpText();
     for (const char* part : {"velmora read --port /dev/ttyUSB0",

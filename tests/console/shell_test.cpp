@@ -112,6 +112,22 @@ TEST_F(Shell, OutputFilesThatCannotBeWrittenEndWith73) {
     }
 }
 
+// The window's options are judged before the display is looked for: a wrong one is a usage
+// error even where no window could open.
+TEST_F(Shell, WrongWindowOptionsEndWith64WithoutADisplay) {
+    const QStringList cases[] = {
+        {"--bogus"},
+        {"-platform", "xcb", "--port"},
+        {"--trace", Path("t.txt"), "extra"},
+    };
+    for (const QStringList& args : cases) {
+        const ProgramRun run = Velmora(args);
+        EXPECT_EQ(run.exitCode, 64) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.err.contains("display")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("velmora: ")) << run.err.toStdString();
+    }
+}
+
 // Without a command the program loads the window's module from beside it: the module's own
 // check of the display answers. A program copied away from its module says what is missing.
 TEST_F(Shell, WithoutACommandTheWindowComesFromItsModule) {
