@@ -369,8 +369,12 @@ QString ProgramVersion() {
     return QStringLiteral(VELMORA_VERSION);
 }
 
+QString ProgramAndVersion() {
+    return QStringLiteral("Velmora %1").arg(ProgramVersion());
+}
+
 QString VersionText() {
-    return QStringLiteral("Velmora %1\n").arg(ProgramVersion());
+    return ProgramAndVersion() + QLatin1Char('\n');
 }
 
 QString HelpText() {

@@ -57,6 +57,8 @@ QStringList WithoutToolkitOptions(const QStringList& arguments);
 
 // "1.0": the version set once in the build.
 QString ProgramVersion();
+// "Velmora 1.0": what --version prints, and the first line of a trace.
+QString ProgramAndVersion();
 
 QString HelpText();
 QString VersionText();

@@ -50,8 +50,7 @@ CommandRun::~CommandRun() {
 }
 
 int CommandRun::Prepare() {
-    if (!m_line.traceFile.isEmpty() &&
-        !m_trace.Open(m_line.traceFile, QStringLiteral("Velmora ") + ProgramVersion())) {
+    if (!m_line.traceFile.isEmpty() && !m_trace.Open(m_line.traceFile, ProgramAndVersion())) {
         return Fail(m_trace.Error(), kExitCannotCreate);
     }
     if (m_line.command == Command::Restore) {

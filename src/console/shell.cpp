@@ -33,6 +33,11 @@ int Fail(const QString& text, int exitCode) {
     return exitCode;
 }
 
+void NameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
+}
+
 std::optional<int> RunFromShell(int& argc, char** argv) {
     const QStringList arguments = RawArguments(argc, argv);
     const bool console = WantsConsole(arguments);
@@ -45,8 +50,7 @@ std::optional<int> RunFromShell(int& argc, char** argv) {
     // application. A command line that turns out to be the window's ends it before the
     // window's own starts.
     const QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationVersion(ProgramVersion());
+    NameTheProgram();
     InstallTranslations();
     const ParsedCommandLine parsed =
         ParseCommandLine(console ? arguments : WithoutToolkitOptions(arguments));

@@ -17,6 +17,9 @@ std::optional<int> RunFromShell(int& argc, char** argv);
 // the reason on stderr when they are not.
 std::optional<int> ReadWindowOptions(const QStringList& arguments, CommandLine& out);
 
+// Names the application and its version for Qt, once the application exists.
+void NameTheProgram();
+
 // Writes "velmora: TEXT" on stderr and gives back the exit code.
 int Fail(const QString& text, int exitCode);
 

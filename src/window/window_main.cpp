@@ -12,22 +12,13 @@
 #include "window/main_form.h"
 #include "window/window_module.h"
 
-namespace {
-
-void NameTheProgram() {
-    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationVersion(velmora::ProgramVersion());
-}
-
-}  // namespace
-
 // The program without a command: the window, until it closes.
 extern "C" __attribute__((visibility("default"))) int velmora_window_main(int argc, char** argv) {
     // The window needs a display; without one, say so before Qt gives up.
     velmora::ExitIfNoDisplay(argc, argv);
 
     QApplication app(argc, argv);
-    NameTheProgram();
+    velmora::NameTheProgram();
     velmora::InstallTranslations();
     // A close that the session refuses must not end the program; the window ends it itself
     // once its close has gone through.
@@ -43,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     // window and the line. The port closes as they go, once the event loop has returned.
     velmora::Com com;
     velmora::WindowTrace trace(com);
-    if (!trace.Open(options.traceFile, QStringLiteral("Velmora ") + velmora::ProgramVersion())) {
+    if (!trace.Open(options.traceFile, velmora::ProgramAndVersion())) {
         return velmora::Fail(trace.Error(), velmora::kExitCannotCreate);
     }
     velmora::PreciseTimer timer;
