@@ -48,20 +48,6 @@ QList<SerialPortFacts> EveryReportedPort() {
     return ports;
 }
 
-// "QinHeng Electronics" and "CH340 serial converter" make one phrase; a product named
-// after its maker is not named twice.
-QString AdapterText(const QString& manufacturer, const QString& description) {
-    const QString maker = manufacturer.simplified();
-    const QString product = description.simplified();
-    if (maker.isEmpty() || product.contains(maker, Qt::CaseInsensitive)) {
-        return product;
-    }
-    if (product.isEmpty()) {
-        return maker;
-    }
-    return maker + QLatin1Char(' ') + product;
-}
-
 }  // namespace
 
 QStringList StandardPortEntries() {
@@ -116,16 +102,6 @@ QString ShortPortName(const QString& device) {
     }
     const int slash = device.lastIndexOf(QLatin1Char('/'));
     return slash >= 0 && slash + 1 < device.size() ? device.mid(slash + 1) : device;
-}
-
-PortLabels LabelsFor(const QString& device, const QString& manufacturer,
-                     const QString& description) {
-    const QString adapter = AdapterText(manufacturer, description);
-    PortLabels labels;
-    labels.shortName = ShortPortName(device);
-    labels.listText = adapter.isEmpty() ? device : device + QStringLiteral(" \u2014 ") + adapter;
-    labels.toolTip = device;
-    return labels;
 }
 
 }  // namespace velmora

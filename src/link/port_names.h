@@ -31,21 +31,8 @@ QList<SerialPortFacts> SystemSerialPorts();
 // device the system reports, then the further ports. Asks the system, as above.
 QStringList PresentPortEntries();
 
-// How a port shows in the chooser.
-struct PortLabels {
-    QString shortName;  // the closed box: "ttyUSB0", "pts/3"
-    QString listText;   // the open list: the whole path and the adapter, if known
-    QString toolTip;    // the whole path
-
-    bool operator==(const PortLabels&) const = default;
-};
-
 // The device's short name: the path under /dev ("ttyUSB0", "pts/3"), or the last part of a
 // longer path ("/dev/serial/by-id/usb-X" gives "usb-X", "/tmp/phone" gives "phone").
 QString ShortPortName(const QString& device);
-
-// The chooser's texts for a device and what the system knows of its adapter.
-PortLabels LabelsFor(const QString& device, const QString& manufacturer = QString(),
-                     const QString& description = QString());
 
 }  // namespace velmora

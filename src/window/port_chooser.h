@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "link/port_names.h"
+#include "window/port_labels.h"
 
 namespace velmora {
 

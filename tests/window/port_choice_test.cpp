@@ -7,6 +7,7 @@
 
 #include "link/port_names.h"
 #include "window/port_chooser.h"
+#include "window/port_labels.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
