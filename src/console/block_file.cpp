@@ -68,7 +68,7 @@ QByteArray BlockFileText(const SavedBlock& saved) {
     o[QStringLiteral("format")] = QString::fromLatin1(kFormat);
     o[QStringLiteral("version")] = kVersion;
     o[QStringLiteral("block")] = saved.block.Number;
-    o[QStringLiteral("attr")] = HexBytes(ByteString(1, static_cast<char>(saved.block.Attr)));
+    o[QStringLiteral("attr")] = HexBytes(OneByte(saved.block.Attr));
     o[QStringLiteral("size")] = static_cast<int>(saved.block.Data.size());
     o[QStringLiteral("data")] = HexBytes(saved.block.Data);
     o[QStringLiteral("info")] = HexBytes(saved.infoReply);
@@ -266,8 +266,7 @@ QString CheckAgainstPhone(const QString& path, const SavedBlock& saved, const Bl
     if (saved.block.Attr != phone.Attr) {
         return refuse(QCoreApplication::translate("BlockFile",
                                                   "its attribute is %1, the phone's block has %2")
-                          .arg(HexBytes(ByteString(1, static_cast<char>(saved.block.Attr))),
-                               HexBytes(ByteString(1, static_cast<char>(phone.Attr)))));
+                          .arg(HexBytes(OneByte(saved.block.Attr)), HexBytes(OneByte(phone.Attr))));
     }
     return {};
 }

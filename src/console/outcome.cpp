@@ -61,7 +61,7 @@ QByteArray ResultJson(const RunReport& report) {
     o[QStringLiteral("port")] = report.port;
     o[QStringLiteral("contrast")] = ContrastOf(report.block);
     o[QStringLiteral("block")] = report.block.Number;
-    o[QStringLiteral("attr")] = HexBytes(ByteString(1, static_cast<char>(report.block.Attr)));
+    o[QStringLiteral("attr")] = HexBytes(OneByte(report.block.Attr));
     o[QStringLiteral("data")] = HexBytes(report.block.Data);
     o[QStringLiteral("written")] = report.written;
     o[QStringLiteral("verified")] = report.verified;

@@ -16,6 +16,11 @@ inline std::uint8_t ByteAt(const ByteString& s, qsizetype i) {
     return static_cast<std::uint8_t>(s.at(i));
 }
 
+// One byte as a string of its own.
+inline ByteString OneByte(std::uint8_t b) {
+    return ByteString(1, static_cast<char>(b));
+}
+
 // The bytes of an array in index order.
 ByteString BytesToString(std::span<const std::uint8_t> bytes);
 

@@ -40,7 +40,7 @@ std::uint8_t OpCode(BlockOp op, std::int16_t block) {
 }
 
 ByteString InfoQuery() {
-    return MakeFrame(kInfoKind, ByteString(1, static_cast<char>(kInfoCmd)));
+    return MakeFrame(kInfoKind, OneByte(kInfoCmd));
 }
 
 ByteString SpeedQuery() {
@@ -48,7 +48,7 @@ ByteString SpeedQuery() {
 }
 
 ByteString QuitQuery() {
-    return MakeFrame(kQuitKind, ByteString(1, static_cast<char>(kQuitCmd)));
+    return MakeFrame(kQuitKind, OneByte(kQuitCmd));
 }
 
 ByteString SetContrastQuery(int value) {
@@ -66,8 +66,7 @@ ByteString BlockDataQuery(std::int16_t block, int offset, int count) {
 }
 
 ByteString WBlockInfoQuery(std::int16_t block, int size, std::uint8_t attr) {
-    return MakeCheckedFrame(BlockHead(kWriteInfoOp, block) + WordBytes(size) +
-                            ByteString(1, static_cast<char>(attr)));
+    return MakeCheckedFrame(BlockHead(kWriteInfoOp, block) + WordBytes(size) + OneByte(attr));
 }
 
 ByteString WBlockDataQuery(std::int16_t block, int offset, const ByteString& chunk) {

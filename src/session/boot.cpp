@@ -10,10 +10,6 @@ namespace velmora {
 
 namespace {
 
-ByteString OneByte(std::uint8_t b) {
-    return ByteString(1, static_cast<char>(b));
-}
-
 // Probes without an answer before the user is told why the phone may not answer.
 constexpr int kHintAfterProbes = guidance::kNoAnswerHintMs / kBootPauseMs;
 
