@@ -127,11 +127,18 @@ void ConsoleFrontEnd::Progress(const QString& line) {
 }
 
 void ConsoleFrontEnd::Problem(const QString& text) {
-    // A box's text may run over lines (the block errors end in "\r\n" and a second line).
+    // A box's text may run over lines (the block errors end in "\r\n" and a second line;
+    // the permission message ends in the command to run). The lines after the first are
+    // indented under it, not prefixed, so that a command among them can be copied as it is.
     QString plain = text;
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (const QString& line : plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        Write(line);
+    const QStringList lines = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == 0) {
+            Write(lines[i]);
+        } else if (m_err) {
+            m_err(QString(kPrefix.size(), QLatin1Char(' ')) + lines[i]);
+        }
     }
 }
 

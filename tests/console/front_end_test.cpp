@@ -59,7 +59,7 @@ TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndSaysSo) {
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("velmora: Error №16 (WBlockDataQuery) while writing "
                                        "block № 5007..."));
-    EXPECT_EQ(lines[1], QStringLiteral("velmora: You can retry writing, skip this block or "
+    EXPECT_EQ(lines[1], QStringLiteral("         You can retry writing, skip this block or "
                                        "abort whole writing process."));
     EXPECT_EQ(lines[2], QStringLiteral("velmora: retrying (round 1 of 2)"));
     EXPECT_TRUE(
