@@ -1,13 +1,17 @@
-// Start to window shown, and resident memory, for the program's window beside a bare Qt
+// Start to first paint, and resident memory, for the program's window beside a bare Qt
 // window of the same toolkit, held to 1.3 and 1.15 times the bare window's figures. Every
-// figure comes from a fresh process: run without arguments, this binary starts itself again
-// once per sample with the window to build and the CLOCK_MONOTONIC time taken just before
-// the start; the child builds that window, notes the time of its first expose, lets it
-// paint once, reads its VmRSS, prints both figures on one line and exits.
+// figure comes from a fresh process: run without a window to build, this binary starts itself
+// again once per sample with the window to build and the CLOCK_MONOTONIC time taken just
+// before the start; the child builds that window, waits for its first expose and the paint
+// that answers it, then notes the time, reads its VmRSS, prints both on one line and exits.
 //
-// A third window, the program's standard controls in their places with nothing of the
-// program behind them, is reported beside the two: what the toolkit itself asks for a window
-// with text (the font configuration, the first glyphs, the style's pictures).
+// Two more windows are reported beside them: the program's standard controls in their places
+// with nothing of the program behind them, and one label alone. The label is what any window
+// with text asks of the toolkit (the font configuration, FreeType, HarfBuzz, a font file and
+// the code that lays out and draws text); the controls add what the style draws.
+//
+// The figures are judged on the window system the environment names (QT_QPA_PLATFORM);
+// given --reported, they are only reported, with the platform's name beside them.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figure.h"
@@ -50,8 +55,10 @@ constexpr char kChildFlag[] = "--child";
 constexpr char kProgramMode[] = "program";
 constexpr char kBareMode[] = "bare";
 constexpr char kControlsMode[] = "controls";
+constexpr char kLabelMode[] = "label";
+constexpr char kReportedFlag[] = "--reported";
 // The limits, as ratios to the bare window of the same run.
-constexpr double kShownLimit = 1.3;
+constexpr double kPaintLimit = 1.3;
 constexpr double kMemoryLimit = 1.15;
 // The bare window gets the program's size in pixels, so both draw the same area.
 constexpr int kBareWidth = 350;
@@ -77,8 +84,9 @@ long ResidentKb() {
     return -1;
 }
 
-// Notes the first expose of any window of the process, then, once the paint that
-// follows it has been handled, prints the figures and leaves the event loop.
+// Waits for the first expose of any window of the process; once the paint that answers it has
+// been handled (the toolkit paints and flushes a newly exposed window before it returns to
+// the event loop), notes the time, prints the figures and leaves the event loop.
 class FirstExpose final : public QObject {
 public:
     explicit FirstExpose(std::int64_t startNs) : m_startNs(startNs) {}
@@ -89,16 +97,16 @@ protected:
             auto* window = qobject_cast<QWindow*>(watched);
             if (window != nullptr && window->isExposed()) {
                 m_seen = true;
-                const std::int64_t shownNs = MonotonicNs();
-                QTimer::singleShot(0, [this, shownNs] { Report(shownNs); });
+                QTimer::singleShot(0, this, &FirstExpose::Report);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void Report(std::int64_t shownNs) {
-        std::printf("%.3f %ld\n", (shownNs - m_startNs) / 1e6, ResidentKb());
+    void Report() {
+        const std::int64_t paintedNs = MonotonicNs();
+        std::printf("%.3f %ld\n", (paintedNs - m_startNs) / 1e6, ResidentKb());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }
@@ -157,13 +165,16 @@ int RunChild(int argc, char** argv, const std::string& mode, std::int64_t startN
         BuildStandardControls(window);
     } else {
         window.resize(kBareWidth, kBareHeight);
+        if (mode == kLabelMode) {
+            (new QLabel(QStringLiteral("Ready"), &window))->move(8, 8);
+        }
     }
     window.show();
     return app.exec();
 }
 
 struct Sample {
-    double shownMs = 0;
+    double paintedMs = 0;
     long rssKb = 0;
 };
 
@@ -205,7 +216,7 @@ bool RunOnce(const std::string& mode, Sample& out) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %ld", &out.shownMs, &out.rssKb) != 2) {
+        std::sscanf(text.c_str(), "%lf %ld", &out.paintedMs, &out.rssKb) != 2) {
         std::fprintf(stderr, "the %s window's process ended without its figures (status %d): %s\n",
                      mode.c_str(), status, text.c_str());
         return false;
@@ -229,44 +240,60 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
         return RunChild(argc, argv, argv[2], std::stoll(argv[3]));
     }
-    constexpr int kModes = 3;
-    const std::string modes[kModes] = {kProgramMode, kBareMode, kControlsMode};
-    std::vector<double> shown[kModes];
-    std::vector<long> rss[kModes];
+    const bool reportedOnly = argc == 2 && std::strcmp(argv[1], kReportedFlag) == 0;
+    if (argc > 1 && !reportedOnly) {
+        std::fprintf(stderr, "usage: %s [%s]\n", argv[0], kReportedFlag);
+        return 2;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const std::string where =
+        platform.isEmpty() ? std::string() : " (" + platform.toStdString() + ")";
+
+    // The windows, in the order they are started in each round.
+    enum Window { kProgram, kBare, kControls, kLabel, kWindows };
+    const std::string modes[kWindows] = {kProgramMode, kBareMode, kControlsMode, kLabelMode};
+    std::vector<double> painted[kWindows];
+    std::vector<long> rss[kWindows];
     // Alternate the windows so that drift of the machine touches them alike.
     for (int i = 0; i < kSamples; ++i) {
-        for (int m = 0; m < kModes; ++m) {
+        for (int w = 0; w < kWindows; ++w) {
             Sample s;
-            if (!RunOnce(modes[m], s)) {
+            if (!RunOnce(modes[w], s)) {
                 return 1;
             }
-            shown[m].push_back(s.shownMs);
-            rss[m].push_back(s.rssKb);
+            painted[w].push_back(s.paintedMs);
+            rss[w].push_back(s.rssKb);
         }
     }
-    const double programMs = Median(shown[0]);
-    const double bareMs = Median(shown[1]);
-    const double controlsMs = Median(shown[2]);
-    const double programMb = Median(rss[0]) / 1024.0;
-    const double bareMb = Median(rss[1]) / 1024.0;
-    const double controlsMb = Median(rss[2]) / 1024.0;
+    double ms[kWindows];
+    double mb[kWindows];
+    for (int w = 0; w < kWindows; ++w) {
+        ms[w] = Median(painted[w]);
+        mb[w] = Median(rss[w]) / 1024.0;
+    }
     using velmora::bench::Format;
     using velmora::bench::PrintFigure;
-    using velmora::bench::Verdict;
-    PrintFigure(
-        "start to window shown",
-        Format("%s (%.1f ms, bare %.1f ms)", Ratio(programMs, bareMs).c_str(), programMs, bareMs),
-        Format("< %.2fx a bare QWidget", kShownLimit), Verdict(programMs <= kShownLimit * bareMs));
-    PrintFigure(
-        "resident memory, window shown",
-        Format("%s (%.1f MiB, bare %.1f MiB)", Ratio(programMb, bareMb).c_str(), programMb, bareMb),
-        Format("< %.2fx a bare QWidget", kMemoryLimit),
-        Verdict(programMb <= kMemoryLimit * bareMb));
-    PrintFigure("  standard controls only, shown",
-                Format("%s (%.1f ms)", Ratio(controlsMs, bareMs).c_str(), controlsMs),
-                "beside the bare QWidget", velmora::bench::kReported);
-    PrintFigure("  standard controls only, memory",
-                Format("%s (%.1f MiB)", Ratio(controlsMb, bareMb).c_str(), controlsMb),
-                "beside the bare QWidget", velmora::bench::kReported);
+    const auto verdict = [reportedOnly](bool pass) {
+        return reportedOnly ? velmora::bench::kReported : velmora::bench::Verdict(pass);
+    };
+    PrintFigure("start to first paint" + where,
+                Format("%s (%.1f ms, bare %.1f ms)", Ratio(ms[kProgram], ms[kBare]).c_str(),
+                       ms[kProgram], ms[kBare]),
+                Format("< %.2fx a bare QWidget", kPaintLimit),
+                verdict(ms[kProgram] <= kPaintLimit * ms[kBare]));
+    PrintFigure("resident memory, painted" + where,
+                Format("%s (%.1f MiB, bare %.1f MiB)", Ratio(mb[kProgram], mb[kBare]).c_str(),
+                       mb[kProgram], mb[kBare]),
+                Format("< %.2fx a bare QWidget", kMemoryLimit),
+                verdict(mb[kProgram] <= kMemoryLimit * mb[kBare]));
+    for (const auto& [w, name] :
+         {std::pair{kControls, "standard controls only"}, std::pair{kLabel, "one label only"}}) {
+        PrintFigure(Format("  %s, paint", name),
+                    Format("%s (%.1f ms)", Ratio(ms[w], ms[kBare]).c_str(), ms[w]),
+                    "beside the bare QWidget", velmora::bench::kReported);
+        PrintFigure(Format("  %s, memory", name),
+                    Format("%s (%.1f MiB)", Ratio(mb[w], mb[kBare]).c_str(), mb[w]),
+                    "beside the bare QWidget", velmora::bench::kReported);
+    }
     return 0;
 }
