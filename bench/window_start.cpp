@@ -87,9 +87,9 @@ long ResidentKb() {
 // Waits for the first expose of any window of the process; once the paint that answers it has
 // been handled (the toolkit paints and flushes a newly exposed window before it returns to
 // the event loop), notes the time, prints the figures and leaves the event loop.
-class FirstExpose final : public QObject {
+class FirstPaint final : public QObject {
 public:
-    explicit FirstExpose(std::int64_t startNs) : m_startNs(startNs) {}
+    explicit FirstPaint(std::int64_t startNs) : m_startNs(startNs) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -97,7 +97,7 @@ protected:
             auto* window = qobject_cast<QWindow*>(watched);
             if (window != nullptr && window->isExposed()) {
                 m_seen = true;
-                QTimer::singleShot(0, this, &FirstExpose::Report);
+                QTimer::singleShot(0, this, &FirstPaint::Report);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -143,7 +143,7 @@ void BuildStandardControls(QWidget& window) {
 
 int RunChild(int argc, char** argv, const std::string& mode, std::int64_t startNs) {
     QApplication app(argc, argv);
-    FirstExpose watch(startNs);
+    FirstPaint watch(startNs);
     app.installEventFilter(&watch);
     if (mode == kProgramMode) {
         // Built as the program's main builds it.
