@@ -112,13 +112,21 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
     }
 }
 
-QCoro::Task<std::int16_t> WriteContrast(Link& link, SessionUi& ui, std::int16_t value,
-                                        BlockRecord block) {
+std::optional<BlockRecord> WithContrast(BlockRecord block, std::int16_t value) {
     if (block.Data.isEmpty() || value < 0 || value > 0xFF) {
-        co_return kOutcomeDone;
+        return std::nullopt;
     }
     block.Data[0] = static_cast<char>(value);
-    co_return co_await WriteBlock(link, ui, std::move(block));
+    return block;
+}
+
+QCoro::Task<std::int16_t> WriteContrast(Link& link, SessionUi& ui, std::int16_t value,
+                                        BlockRecord block) {
+    std::optional<BlockRecord> copy = WithContrast(std::move(block), value);
+    if (!copy) {
+        co_return kOutcomeDone;
+    }
+    co_return co_await WriteBlock(link, ui, std::move(*copy));
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "link/link.h"
 #include "session/block.h"
@@ -36,9 +37,12 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
                                          const bool* halt = nullptr,
                                          std::function<void()> committing = {});
 
-// Writes a copy of block whose first byte is value. Only a block that holds data can carry
-// the value: with an empty block, or a value that is not one byte, nothing is written and
-// the result is kOutcomeDone.
+// A copy of block whose first byte is value. Only a block that holds data can carry the
+// value: an empty block, or a value that is not one byte, gives none.
+std::optional<BlockRecord> WithContrast(BlockRecord block, std::int16_t value);
+
+// Writes WithContrast(block, value); with no such copy nothing is written and the result is
+// kOutcomeDone.
 QCoro::Task<std::int16_t> WriteContrast(Link& link, SessionUi& ui, std::int16_t value,
                                         BlockRecord block);
 

@@ -165,12 +165,12 @@ void ServiceSession::WriteContrastButton_Click() {
 QCoro::Task<> ServiceSession::WriteContrastRun() {
     // CurrentBlock only ever holds a block read whole; before the first read it is empty,
     // and nothing is written.
-    if (m_currentBlock.Data.isEmpty()) {
+    const std::int16_t value = m_contrastValue;
+    const std::optional<BlockRecord> copy = WithContrast(m_currentBlock, value);
+    if (!copy) {
         co_return;
     }
-    const std::int16_t value = m_contrastValue;
-    BlockRecord block = m_currentBlock;
-    block.Data[0] = static_cast<char>(value);
+    const BlockRecord& block = *copy;
     // The block is read back after the write, so the user knows the phone holds it.
     const CheckedWrite write = co_await WriteAndCheck(m_link, m_view, block);
     if (m_link.Cut() || !write.write.Complete()) {
