@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <cctype>
 #include <optional>
 
+#include "support/case_name.h"
 #include "support/session_fixture.h"
 
 namespace velmora::test {
@@ -60,23 +60,6 @@ struct TextCase {
     std::optional<int> accepted;
 };
 
-std::string TextName(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const char c = *p;
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            out += c;
-        } else {
-            out += c == '.'   ? "Point"
-                   : c == '-' ? "Minus"
-                   : c == ',' ? "Comma"
-                   : c == '&' ? "Amp"
-                              : "Blank";
-        }
-    }
-    return out.empty() ? "Empty" : out;
-}
-
 class EditingTexts : public Editing, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(EditingTexts, AcceptedTextsMoveTheSliderAndGoToThePhone) {
@@ -108,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"-1", std::nullopt}, TextCase{"-0.3", std::nullopt},
                       TextCase{"&H40", std::nullopt}, TextCase{"1e400", std::nullopt},
                       TextCase{"-1e400", std::nullopt}),
-    [](const auto& info) { return TextName(info.param.text); });
+    [](const auto& info) { return TypedName(info.param.text); });
 
 TEST_F(Editing, ADisabledBoxSendsNothing) {
     Edit("20");
