@@ -273,12 +273,7 @@ TEST_P(BlockWriteAnswers, DecideHowTheWriteGoesOn) {
             phone.Queue(u.req, u.times, {});
         }
     }
-    ASSERT_LE(c.answers.size(), 2);
-    if (c.answers.size() == 1) {
-        view.Answers({c.answers[0]});
-    } else if (c.answers.size() == 2) {
-        view.Answers({c.answers[0], c.answers[1]});
-    }
+    view.Answers(c.answers);
     EXPECT_EQ(Write(Block45()), c.outcome);
     EXPECT_EQ(ErrorNumbers(view), c.dialogs);
     EXPECT_EQ(Written(), c.frames);

@@ -47,7 +47,7 @@ QCoro::Task<Answer> FakeView::Ask(const Message& message) {
     co_return a;
 }
 
-void FakeView::Answers(std::initializer_list<Answer> answers) {
+void FakeView::Answers(const QList<Answer>& answers) {
     m_answers.assign(answers.begin(), answers.end());
 }
 

@@ -53,7 +53,7 @@ public:
     void Type(const QString& text) { SetContrastText(text); }
 
     // Answers for the coming boxes, in order; a box with no answer left gets its default.
-    void Answers(std::initializer_list<Answer> answers);
+    void Answers(const QList<Answer>& answers);
 
     QList<Message> messages;      // every box shown, in order
     QStringList statusHistory;    // every status text, in order
