@@ -23,10 +23,6 @@ int Word(const ByteString& b, int at) {
     return ByteAt(b, at) | (ByteAt(b, at + 1) << 8);
 }
 
-QString Hex2(std::uint8_t b) {
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 QString DescribeBlockFrame(const ByteString& f, int length) {
     if (length < kBlockInfoLength) {
         return {};
@@ -48,7 +44,7 @@ QString DescribeBlockFrame(const ByteString& f, int length) {
         return QStringLiteral("WBlockInfoQuery %1 size=%2 attr=%3")
             .arg(number)
             .arg(Word(f, kArgOffset))
-            .arg(Hex2(ByteAt(f, kArgOffset + 2)));
+            .arg(HexBytes(f.mid(kArgOffset + 2, 1)));
     }
     if (is(kWriteDataOp) && length >= kChunkLength) {
         return QStringLiteral("WBlockDataQuery %1 offset=%2 count=%3")
