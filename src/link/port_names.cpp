@@ -64,9 +64,10 @@ QString PortDevice(const QString& entry) {
 }
 
 QList<SerialPortFacts> SystemSerialPorts() {
+    const QStringList standard = StandardDevices();
     QList<SerialPortFacts> ports;
     for (const SerialPortFacts& port : EveryReportedPort()) {
-        if (!StandardDevices().contains(port.device)) {
+        if (!standard.contains(port.device)) {
             ports << port;
         }
     }
@@ -74,19 +75,21 @@ QList<SerialPortFacts> SystemSerialPorts() {
 }
 
 QStringList PresentPortEntries() {
-    const QList<SerialPortFacts> reported = EveryReportedPort();
-    QStringList entries;
+    QStringList reported;
+    for (const SerialPortFacts& port : EveryReportedPort()) {
+        reported << port.device;
+    }
     const QStringList standard = StandardDevices();
+    const QStringList standardEntries = StandardPortEntries();
+    QStringList entries;
     for (int i = 0; i < standard.size(); ++i) {
-        for (const SerialPortFacts& port : reported) {
-            if (port.device == standard[i]) {
-                entries << StandardPortEntries()[i];
-            }
+        if (reported.contains(standard[i])) {
+            entries << standardEntries[i];
         }
     }
-    for (const SerialPortFacts& port : reported) {
-        if (!standard.contains(port.device)) {
-            entries << port.device;
+    for (const QString& device : reported) {
+        if (!standard.contains(device)) {
+            entries << device;
         }
     }
     return entries;
