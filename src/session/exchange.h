@@ -27,16 +27,18 @@ struct Exchanged {
     std::optional<Answer> answer;  // the user's answer, when the box was shown
 };
 
+struct ExchangeOptions {
+    bool mayAsk = true;            // the box may be shown once every send has failed
+    std::function<bool()> halted;  // asked before every send: true stops the exchange
+};
+
+using ReplyCheck = std::function<bool(const Heard&)>;
+
 // The checked exchange every request of the session goes through: sends the request until
 // good() passes its answer, request.tries times in a row. Then, for a request whose failure
 // the user decides (and when mayAsk), the Abort, Retry, Ignore box for block number asks
 // what to do: Retry gives request.tries more sends. halted, when given, is asked before every
 // send. A lost line or the end of the program ends it at once, with no box.
-struct ExchangeOptions {
-    bool mayAsk = true;
-    std::function<bool()> halted;
-};
-using ReplyCheck = std::function<bool(const Heard&)>;
 QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
                                        ByteString frame, ReplyCheck good, std::int16_t block,
                                        ExchangeOptions options = {});
