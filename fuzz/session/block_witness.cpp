@@ -14,18 +14,22 @@ namespace velmora::fuzz {
 
 void BlockWitness::Request(const ByteString& req, const velmora::Reply& lastReply, int contrast) {
     Settle(lastReply);
-    const bool block = req.size() >= 4 && ByteAt(req, 0) == velmora::kBlockKind;
-    const bool announcement = block && IsBlockOp(ByteAt(req, 3), velmora::kWriteInfoOp);
+    const bool announcement = req.size() >= 4 && ByteAt(req, 0) == velmora::kBlockKind &&
+                              IsBlockOp(ByteAt(req, 3), velmora::kWriteInfoOp);
     Judge(req, contrast);
     m_lastWasAnnouncement = announcement;
-    if (block) {
-        m_lastWasCommit = IsBlockOp(ByteAt(req, 3), velmora::kWriteOkOp);
-    }
 }
 
 void BlockWitness::Answered(const velmora::Message& m, velmora::Answer answer) {
-    if (m.text.startsWith(QStringLiteral("Error №15 ")) && answer != velmora::Answer::Retry) {
+    if (answer == velmora::Answer::Retry) {
+        return;  // the same request goes out again
+    }
+    if (m.text.startsWith(QStringLiteral("Error №15 "))) {
         m_lastWasAnnouncement = false;
+    } else if (m.text.startsWith(QStringLiteral("Error №16 "))) {
+        m_chunkGivenUp = true;
+    } else if (m.text.startsWith(QStringLiteral("Error №5 "))) {
+        m_readBackDue = false;  // a read that checks a write ends here, without its data
     }
 }
 
@@ -45,10 +49,11 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
     if (IsBlockOp(cmd, velmora::kReadInfoOp)) {
         m_readData.clear();
         m_readSize = -1;
-        m_readBack = m_lastWasCommit;
+        m_readBack = m_readBackDue;
         m_awaiting = Awaiting::Info;
         m_op = cmd;
     } else if (IsBlockOp(cmd, velmora::kReadDataOp)) {
+        m_readBackDue = false;  // the read is under way; m_readBack says which it is
         m_awaiting = Awaiting::Data;
         m_op = cmd;
     } else if (IsBlockOp(cmd, velmora::kWriteInfoOp)) {
@@ -58,7 +63,9 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
         // wait for the next one.
         if (!m_lastWasAnnouncement) {
             m_writeValue = contrast;
+            m_chunkGivenUp = false;
         }
+        m_readBackDue = false;
         if (m_writeValue < 0 || m_writeValue > velmora::kMaxContrast) {
             Fail("a write of a contrast value outside 0 to 63");
         }
@@ -74,6 +81,8 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
         if (req != velmora::WBlockOKQuery(velmora::kContrastBlock)) {
             Fail("a commit for another block");
         }
+        m_awaiting = Awaiting::Commit;
+        m_op = cmd;
     }
 }
 
@@ -82,6 +91,9 @@ void BlockWitness::Forget() {
     m_whole = false;
     m_readData.clear();
     m_readSize = -1;
+    m_readBack = false;
+    m_readBackDue = false;
+    m_chunkGivenUp = false;
     m_awaiting = Awaiting::Nothing;
     m_writeValue = -1;
 }
@@ -92,9 +104,18 @@ void BlockWitness::Settle(const velmora::Reply& r) {
     if (was == Awaiting::Nothing) {
         return;
     }
+    if (was == Awaiting::Info && r.Cmd == velmora::kEndOfReadCmd) {
+        m_readBackDue = false;  // the phone has no block: the read ends before its data
+        return;
+    }
     const bool good = velmora::TrailerOk(r.Data, r.Length) && r.Cmd == m_op &&
                       r.Kind == velmora::kBlockKind && r.Status != velmora::kReplyBadCheck;
     if (!good) {
+        return;
+    }
+    if (was == Awaiting::Commit) {
+        // A write that gave up nothing and whose commit the phone acknowledged is read back.
+        m_readBackDue = !m_chunkGivenUp;
         return;
     }
     if (was == Awaiting::Info) {

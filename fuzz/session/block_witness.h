@@ -21,11 +21,12 @@ public:
 private:
     void Judge(const ByteString& req, int contrast);
 
-    enum class Awaiting { Nothing, Info, Data };
+    enum class Awaiting { Nothing, Info, Data, Commit };
 
     void Forget();
 
-    // The reply to the read request before this one, judged as the read judges it.
+    // The reply to the read request or the commit before this one, judged as the session
+    // judges it.
     void Settle(const velmora::Reply& r);
 
     // A write may only follow a read that ended whole with a valid contrast in front.
@@ -46,7 +47,11 @@ private:
     std::uint8_t m_op = 0;
     int m_writeValue = -1;
     bool m_lastWasAnnouncement = false;
-    bool m_lastWasCommit = false;
+    // The write going on gave up a chunk: its commit still goes out, but no read checks it.
+    bool m_chunkGivenUp = false;
+    // The phone acknowledged the commit of a write that gave up nothing: the next read,
+    // however often its info request goes out, checks the write.
+    bool m_readBackDue = false;
     Awaiting m_awaiting = Awaiting::Nothing;
 };
 
