@@ -9,8 +9,6 @@ namespace velmora {
 
 namespace {
 
-constexpr qint64 kMsPerSecond = 1000;
-
 const QString kPrefix = QString::fromLatin1(kStderrPrefix);
 
 }  // namespace
