@@ -15,8 +15,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kMsPerSecond = 1000;
-
 // How often the prompt to switch the phone on is written again while the probe goes on: a
 // bench's log shows the time left without a line every second.
 constexpr int kPromptRepeatMs = 10 * kMsPerSecond;

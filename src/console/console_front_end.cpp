@@ -9,10 +9,7 @@ namespace velmora {
 
 namespace {
 
-constexpr qint64 kMsPerSecond = 1000;
-
-// Every line on stderr says whose it is, as the lines of other tools do in a bench's log.
-const QString kPrefix = QStringLiteral("velmora: ");
+const QString kPrefix = QString::fromLatin1(kStderrPrefix);
 
 }  // namespace
 

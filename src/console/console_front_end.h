@@ -10,6 +10,13 @@
 
 namespace velmora {
 
+// Every line the program writes on stderr begins so, as the lines of other tools do in a
+// bench's log.
+inline constexpr char kStderrPrefix[] = "velmora: ";
+
+// The probe's clock, counted in milliseconds and told in seconds.
+inline constexpr int kMsPerSecond = 1000;
+
 // What the command line answers where the window would show a box: Retry as long as this
 // question has been retried fewer than `retries` times, then Abort. Never Ignore: a write
 // must not skip a chunk. OK boxes get OK.

@@ -17,7 +17,6 @@ InterruptAction OnInterrupt(RunStage stage) {
         case RunStage::Writing:
             return InterruptAction::NoCommitThenQuit;
         case RunStage::Committed:
-        case RunStage::Checking:
             return InterruptAction::FinishCheck;
         case RunStage::Ending:
             return InterruptAction::CarryOn;

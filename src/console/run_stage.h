@@ -11,8 +11,7 @@ enum class RunStage {
     Uploading,  // the boot ROM answered: the loader goes out, its confirmation awaited
     InService,  // the loader runs: info, speed change, the read, the live command
     Writing,    // a write under way, its commit not sent
-    Committed,  // the commit has gone out: the phone may have stored the block
-    Checking,   // the read-back of a write
+    Committed,  // the commit has gone out, then the read-back: the phone may hold the block
     Ending,     // the quit sent, the port closing
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/command_run.h"
+#include "console/console_front_end.h"
 #include "console/exit_codes.h"
 #include "l10n/languages.h"
 
@@ -28,7 +29,7 @@ QStringList RawArguments(int argc, char** argv) {
 }  // namespace
 
 int Fail(const QString& text, int exitCode) {
-    std::fprintf(stderr, "velmora: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s%s\n", kStderrPrefix, text.toLocal8Bit().constData());
     std::fflush(stderr);
     return exitCode;
 }

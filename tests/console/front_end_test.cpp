@@ -147,7 +147,6 @@ TEST(InterruptRules, WhatACtrlCMayStillDoAtEachStage) {
         {RunStage::InService, InterruptAction::StopThenQuit, "service mode"},
         {RunStage::Writing, InterruptAction::NoCommitThenQuit, "nothing was stored"},
         {RunStage::Committed, InterruptAction::FinishCheck, "the check is finished first"},
-        {RunStage::Checking, InterruptAction::FinishCheck, "the check is finished first"},
         {RunStage::Ending, InterruptAction::CarryOn, "being closed"},
     };
     for (const Row& r : rows) {
