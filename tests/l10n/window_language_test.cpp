@@ -20,9 +20,6 @@
 namespace velmora::test {
 namespace {
 
-// The smallest size a control's font is taken down to so that its text fits.
-constexpr int kSmallestReadablePixels = 9;
-
 struct Language {
     const char* locale;
     const char* language;
