@@ -2,7 +2,6 @@
 // its control in the font it is drawn with, and pictures of the window and of a box are
 // kept in the build folder for a person to look at.
 
-#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -46,16 +45,8 @@ protected:
     // Saves the widget as NAME-LANGUAGE.png under the build folder's screenshots, and reads
     // it back: the picture has the widget's size.
     void Save(QWidget* widget, const char* name) {
-        QCoreApplication::processEvents();
-        const QPixmap shot = widget->grab();
-        ASSERT_FALSE(shot.isNull());
-        const QString dir = QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
-                                .filePath(QStringLiteral("screenshots"));
-        ASSERT_TRUE(QDir().mkpath(dir));
-        const QString path = QDir(dir).filePath(Suffixed(name) + QStringLiteral(".png"));
-        ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
-        const QImage saved(path);
-        EXPECT_EQ(saved.size(), widget->size() * shot.devicePixelRatio()) << path.toStdString();
+        QImage saved;
+        SaveScreenshot(widget, Suffixed(name), saved);
     }
 
     QLabel* statusPanel() { return Find<QLabel>("StatusPanel"); }
