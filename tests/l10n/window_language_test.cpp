@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "guidance_pairings.h"
 #include "l10n/languages.h"
 #include "session/guidance.h"
 #include "session/messages.h"
@@ -117,30 +118,6 @@ TEST_P(TranslatedWindow, EveryControlsTextFitsInTheFontItIsDrawnWith) {
         ExpectFits(start, start->text());
     }
 }
-
-struct Pairing {
-    const char* name;
-    const char* status;
-    std::function<QString()> guidance;  // made once the translations are in
-};
-
-const QStringList kTwoAdapters = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM0")};
-
-const Pairing kPairings[] = {
-    {"Ready", status::kReady, [] { return QString(); }},
-    {"SwitchOn", status::kScanning, [] { return guidance::Text(guidance::kSwitchPhoneOn); }},
-    {"NoAnswer", status::kScanning, [] { return guidance::Text(guidance::kNoAnswerHint); }},
-    {"NoHardwareNamesTheAdapters", status::kScanning,
-     [] { return guidance::NoHardware(QStringLiteral("COM1"), kTwoAdapters); }},
-    {"NoHardwareAndNoAdapter", status::kScanning,
-     [] { return guidance::NoHardware(QStringLiteral("COM4"), {}); }},
-    {"SendingBoot", status::kSendingBoot, [] { return QString(); }},
-    {"GettingInfo", status::kGettingInfo, [] { return QString(); }},
-    {"Stored", status::kServiceReady, [] { return guidance::Stored(63); }},
-    {"StoredAndChecked", status::kServiceReady, [] { return guidance::StoredAndChecked(63); }},
-    {"NotTaken", status::kServiceReady, [] { return guidance::NotTaken(63); }},
-    {"Stopped", status::kStopped, [] { return QString(); }},
-};
 
 TEST_P(TranslatedWindow, StatusTextsFitWholeWithTheGuidanceBesideThem) {
     ShowActive();
