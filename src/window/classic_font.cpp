@@ -12,8 +12,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kSmallestReadablePixels = 9;
-
 // A caption keeps this much clear of its button's bevel on either side.
 constexpr int kButtonTextPadding = 2;
 

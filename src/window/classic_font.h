@@ -13,6 +13,9 @@ QFont ClassicFont(qreal pointSize, bool bold = false);
 // The dialog font of the window and of every control not given one of its own.
 inline constexpr qreal kDialogFontPoints = 8.0;
 
+// The smallest size, in pixels, that a control's font is taken down to so that its text fits.
+inline constexpr int kSmallestReadablePixels = 9;
+
 // Where the stand-in face or a translation is wider than the original, takes the widget's
 // font down a pixel at a time until text fits the widget's width (a button's inside its
 // bevel), or the smallest readable size is reached.

@@ -2,12 +2,12 @@
 // its control in the font it is drawn with, and pictures of the window and of a box are
 // kept in the build folder for a person to look at.
 
-#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "guidance_pairings.h"
 #include "l10n/languages.h"
 #include "session/guidance.h"
 #include "session/messages.h"
@@ -19,9 +19,6 @@
 
 namespace velmora::test {
 namespace {
-
-// The smallest size a control's font is taken down to so that its text fits.
-constexpr int kSmallestReadablePixels = 9;
 
 struct Language {
     const char* locale;
@@ -49,16 +46,8 @@ protected:
     // Saves the widget as NAME-LANGUAGE.png under the build folder's screenshots, and reads
     // it back: the picture has the widget's size.
     void Save(QWidget* widget, const char* name) {
-        QCoreApplication::processEvents();
-        const QPixmap shot = widget->grab();
-        ASSERT_FALSE(shot.isNull());
-        const QString dir = QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
-                                .filePath(QStringLiteral("screenshots"));
-        ASSERT_TRUE(QDir().mkpath(dir));
-        const QString path = QDir(dir).filePath(Suffixed(name) + QStringLiteral(".png"));
-        ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
-        const QImage saved(path);
-        EXPECT_EQ(saved.size(), widget->size() * shot.devicePixelRatio()) << path.toStdString();
+        QImage saved;
+        SaveScreenshot(widget, Suffixed(name), saved);
     }
 
     QLabel* statusPanel() { return Find<QLabel>("StatusPanel"); }
@@ -129,30 +118,6 @@ TEST_P(TranslatedWindow, EveryControlsTextFitsInTheFontItIsDrawnWith) {
         ExpectFits(start, start->text());
     }
 }
-
-struct Pairing {
-    const char* name;
-    const char* status;
-    std::function<QString()> guidance;  // made once the translations are in
-};
-
-const QStringList kTwoAdapters = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM0")};
-
-const Pairing kPairings[] = {
-    {"Ready", status::kReady, [] { return QString(); }},
-    {"SwitchOn", status::kScanning, [] { return guidance::Text(guidance::kSwitchPhoneOn); }},
-    {"NoAnswer", status::kScanning, [] { return guidance::Text(guidance::kNoAnswerHint); }},
-    {"NoHardwareNamesTheAdapters", status::kScanning,
-     [] { return guidance::NoHardware(QStringLiteral("COM1"), kTwoAdapters); }},
-    {"NoHardwareAndNoAdapter", status::kScanning,
-     [] { return guidance::NoHardware(QStringLiteral("COM4"), {}); }},
-    {"SendingBoot", status::kSendingBoot, [] { return QString(); }},
-    {"GettingInfo", status::kGettingInfo, [] { return QString(); }},
-    {"Stored", status::kServiceReady, [] { return guidance::Stored(63); }},
-    {"StoredAndChecked", status::kServiceReady, [] { return guidance::StoredAndChecked(63); }},
-    {"NotTaken", status::kServiceReady, [] { return guidance::NotTaken(63); }},
-    {"Stopped", status::kStopped, [] { return QString(); }},
-};
 
 TEST_P(TranslatedWindow, StatusTextsFitWholeWithTheGuidanceBesideThem) {
     ShowActive();

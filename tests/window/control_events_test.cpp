@@ -157,23 +157,6 @@ TEST_F(ControlEvents, ChosenPortIsOpenedByInitAndStopEndsTheProbe) {
     EXPECT_EQ(QApplication::focusWidget(), start);
 }
 
-TEST_F(ControlEvents, ClosingWhileIdleEndsTheProgramAndSendsNothing) {
-    ShowActive();
-    EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(endProgramCalls, 1);
-    EXPECT_TRUE(form->ended());
-    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
-}
-
-TEST_F(ControlEvents, CtrlQWhileIdleEndsTheProgramAsTheCloseBoxDoes) {
-    ShowActive();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(endProgramCalls, 1);
-    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
-}
-
 // The window in the ready state, reached by Init against a phone behind the fake line.
 class ReadyWindow : public ControlEvents {
 protected:
@@ -190,9 +173,41 @@ protected:
     ScriptedPhone phone{com, timer};
 };
 
-TEST_F(ReadyWindow, CtrlQSendsTheQuitRequestThenEnds) {
+// How the user asks the window to close: both go through the same close request.
+enum class CloseGesture { CloseBox, CtrlQ };
+
+const char* GestureName(CloseGesture gesture) {
+    return gesture == CloseGesture::CloseBox ? "CloseBox" : "CtrlQ";
+}
+
+void PrintTo(CloseGesture gesture, std::ostream* os) {
+    *os << GestureName(gesture);
+}
+
+class CloseRequest : public ReadyWindow, public ::testing::WithParamInterface<CloseGesture> {
+protected:
+    // Asks for the close as the user does; true when the window closed.
+    bool RequestClose() {
+        if (GetParam() == CloseGesture::CloseBox) {
+            return form->close();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        return !form->isVisible();
+    }
+};
+
+TEST_P(CloseRequest, WhileIdleEndsTheProgramAndSendsNothing) {
+    ShowActive();
+    EXPECT_TRUE(RequestClose());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_TRUE(form->ended());
+    EXPECT_TRUE(com.Log().isEmpty()) << "the port was neither opened nor written to";
+}
+
+TEST_P(CloseRequest, InServiceModeSendsTheQuitRequestThenEnds) {
     ReachReady();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    RequestClose();
     ASSERT_TRUE(RunUntil([this] { return endProgramCalls > 0; }));
     EXPECT_EQ(phone.Names(), QStringList{QStringLiteral("quit")});
     EXPECT_EQ(com.Log().value(com.Log().size() - 1), QStringLiteral("close"));
@@ -201,30 +216,8 @@ TEST_F(ReadyWindow, CtrlQSendsTheQuitRequestThenEnds) {
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(ReadyWindow, CtrlQIsRefusedWhileAReplyIsAwaited) {
-    ReachReady();
-    bool visibleAfterRefusal = false;
-    bool pressed = false;
-    phone.onHeard = [&](const Heard&) {
-        if (!pressed) {
-            pressed = true;
-            // The user presses Ctrl+Q while the live command awaits its answer.
-            QTimer::singleShot(0, [&] {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
-                visibleAfterRefusal = form->isVisible();
-            });
-        }
-    };
-    form->SetContrastText(QStringLiteral("7"));
-    ASSERT_TRUE(RunUntil([&] { return pressed && !com.Log().isEmpty(); }));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(visibleAfterRefusal);
-    EXPECT_EQ(endProgramCalls, 0);
-    EXPECT_FALSE(phone.quitSeen);
-}
-
-// The close box and Ctrl+Q alike, while the live command awaits its answer.
-TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
+// While the live command awaits its answer.
+TEST_P(CloseRequest, IsRefusedWhileAReplyIsAwaited) {
     ReachReady();
     bool closed = true;
     bool visibleAfterRefusal = false;
@@ -233,7 +226,7 @@ TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
         if (!asked) {
             asked = true;
             QTimer::singleShot(0, [&] {
-                closed = form->close();
+                closed = RequestClose();
                 visibleAfterRefusal = form->isVisible();
             });
         }
@@ -246,14 +239,19 @@ TEST_F(ReadyWindow, CloseIsRefusedWhileAReplyIsAwaited) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(endProgramCalls, 0);
     EXPECT_FALSE(form->ended());
+    EXPECT_FALSE(phone.quitSeen);
     EXPECT_EQ(com.Writes(), QList<ByteString>{Hex("05 02 07 10 07")});
 
     // Once the wait is over the close goes through, the quit request first.
-    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(RequestClose());
     EXPECT_EQ(endProgramCalls, 1);
     ASSERT_EQ(com.Writes().size(), 2);
     EXPECT_EQ(com.Writes().last(), Hex("0E 01 0F 04"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Gestures, CloseRequest,
+                         ::testing::Values(CloseGesture::CloseBox, CloseGesture::CtrlQ),
+                         [](const auto& info) { return std::string(GestureName(info.param)); });
 
 }  // namespace
 }  // namespace velmora::test

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 
+#include "guidance_pairings.h"
 #include "window/guidance_panel.h"
 #include "window_fixture.h"
 
@@ -40,44 +41,22 @@ TEST_F(Guidance, StandsRightOfTheStatusTextAndShowsWhatItIsGiven) {
     EXPECT_TRUE(panel()->text().isEmpty());
 }
 
-struct Pairing {
-    const char* name;
-    const char* status;
-    QString guidance;
-};
-
-void PrintTo(const Pairing& p, std::ostream* os) {
-    *os << p.name;
-}
-
 class GuidanceBesideStatus : public Guidance, public ::testing::WithParamInterface<Pairing> {};
 
 TEST_P(GuidanceBesideStatus, FitsWholeBesideTheStatusTextItGoesWith) {
     const Pairing& p = GetParam();
+    const QString guidance = p.guidance();
     ShowActive();
     form->SetStatusText(QString::fromUtf8(p.status));
-    form->SetGuidance(p.guidance);
+    form->SetGuidance(guidance);
     QCoreApplication::processEvents();
-    EXPECT_EQ(panel()->text(), p.guidance) << "cut to fit: " << panel()->text().toStdString();
+    EXPECT_EQ(panel()->text(), guidance) << "cut to fit: " << panel()->text().toStdString();
     EXPECT_TRUE(panel()->toolTip().isEmpty());
     EXPECT_EQ(form->StatusText(), QString::fromUtf8(p.status));
 }
 
-const QStringList kTwoAdapters = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM0")};
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, GuidanceBesideStatus,
-    ::testing::Values(
-        Pairing{"SwitchOn", "Scanning...", QString::fromUtf8(guidance::kSwitchPhoneOn)},
-        Pairing{"NoAnswer", "Scanning...", QString::fromUtf8(guidance::kNoAnswerHint)},
-        Pairing{"NoHardwareNamesTheAdapters", "Scanning...",
-                guidance::NoHardware(QStringLiteral("COM1"), kTwoAdapters)},
-        Pairing{"NoHardwareAndNoAdapter", "Scanning...",
-                guidance::NoHardware(QStringLiteral("COM4"), {})},
-        Pairing{"Stored", "Service mode ready.", guidance::Stored(63)},
-        Pairing{"StoredAndChecked", "Service mode ready.", guidance::StoredAndChecked(63)},
-        Pairing{"NotTaken", "Service mode ready.", guidance::NotTaken(63)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, GuidanceBesideStatus, ::testing::ValuesIn(kPairings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Guidance, ATextTooLongForThePanelIsCutAndShownWholeInTheTooltip) {
     ShowActive();

@@ -1,37 +1,20 @@
 // Pictures of the window, kept in the build folder for a person to look at: as it opens,
 // while scanning with its guidance, and in service mode with a contrast text not taken.
 
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
-
 #include "session/guidance.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
 namespace {
 
-QString ScreenshotDir() {
-    const QString build = qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath());
-    return QDir(build).filePath(QStringLiteral("screenshots"));
-}
-
 class Screenshot : public WindowTest {
 protected:
     // Saves the window as name.png and reads it back: the picture has the window's size and
     // more than one colour, so the controls were drawn, not just the background.
     void Save(const char* name) {
-        QCoreApplication::processEvents();
-        const QPixmap shot = form->grab();
-        ASSERT_FALSE(shot.isNull());
-        ASSERT_TRUE(QDir().mkpath(ScreenshotDir()));
-        const QString path =
-            QDir(ScreenshotDir()).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-        ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
-
-        const QImage saved(path);
-        ASSERT_FALSE(saved.isNull()) << path.toStdString();
-        EXPECT_EQ(saved.size(), form->size() * shot.devicePixelRatio());
+        QImage saved;
+        SaveScreenshot(form.get(), QString::fromLatin1(name), saved);
+        ASSERT_FALSE(saved.isNull());
         const QRgb background = saved.pixel(0, 0);
         bool drawn = false;
         for (int y = 0; y < saved.height() && !drawn; ++y) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -15,6 +18,22 @@
 #include "window/main_form.h"
 
 namespace velmora::test {
+
+// Saves a picture of the widget as NAME.png in the build folder's screenshots, for a person to
+// look at, and reads it back into saved: the picture has the widget's size.
+inline void SaveScreenshot(QWidget* widget, const QString& name, QImage& saved) {
+    QCoreApplication::processEvents();
+    const QPixmap shot = widget->grab();
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
+                            .filePath(QStringLiteral("screenshots"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
+    saved = QImage(path);
+    ASSERT_FALSE(saved.isNull()) << path.toStdString();
+    EXPECT_EQ(saved.size(), widget->size() * shot.devicePixelRatio()) << path.toStdString();
+}
 
 // The window over a fake port and a hand-driven timer, built as the program builds it: the
 // line, the timer, the waits over them, the window and the session between the window and
