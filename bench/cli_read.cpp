@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -38,6 +37,7 @@ using velmora::bench::PhoneTrace;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
 using velmora::bench::Verdict;
+using velmora::test::MonotonicNs;
 
 constexpr double kOverLimitMs = 15.0;
 constexpr int kRuns = 7;
@@ -47,12 +47,6 @@ constexpr char kStoredContrast[] = "32";
 // How long the phone may take to trace the end of a run after the program has ended.
 constexpr int kTraceSettleMs = 2000;
 constexpr int kTraceLookMs = 5;
-
-std::int64_t MonotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 struct Run {
     std::int64_t startNs = 0;

@@ -14,8 +14,6 @@
 // The window runs in this process (offscreen), with the real serial control and timer;
 // clicks and keys go in through QTest, as a user's would.
 
-#include <time.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -50,6 +48,7 @@ using velmora::bench::kNsPerMs;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
 using velmora::bench::Verdict;
+using velmora::test::MonotonicNs;
 
 constexpr double kBootOverheadLimitMs = 10.0;
 constexpr double kTurnaroundLimitMs = 1.0;
@@ -68,12 +67,6 @@ constexpr char kReady[] = "Service mode ready.";
 // The longest a click's or a key's work may take before the run counts as hung: a write of
 // the block at the paced line speed takes well under a second.
 constexpr int kSettleDeadlineMs = 60000;
-
-std::int64_t MonotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 bool WriteStore(const QString& path) {
     QFile file(path);

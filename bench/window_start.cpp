@@ -15,7 +15,6 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -42,11 +41,14 @@
 #include "link/link.h"
 #include "link/precise_timer.h"
 #include "session/service_session.h"
+#include "support/phone_trace.h"
 #include "window/main_form.h"
 
 extern char** environ;
 
 namespace {
+
+using velmora::test::MonotonicNs;
 
 // Fresh processes per window; the median is printed. Enough to steady the figure against
 // the first start paying for a cold disk cache and a busy machine's stray milliseconds.
@@ -63,12 +65,6 @@ constexpr double kMemoryLimit = 1.15;
 // The bare window gets the program's size in pixels, so both draw the same area.
 constexpr int kBareWidth = 350;
 constexpr int kBareHeight = 200;
-
-std::int64_t MonotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 // Resident memory of this process in kB, from /proc/self/status.
 long ResidentKb() {

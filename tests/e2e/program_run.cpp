@@ -1,7 +1,5 @@
 #include "program_run.h"
 
-#include <time.h>
-
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -27,7 +25,6 @@ constexpr int kTracePollMs = 20;
 // repaint time to reach the screen before a screenshot.
 constexpr int kRepaintMs = 400;
 constexpr qint64 kTailBytes = 4000;
-constexpr qint64 kNsPerMs = 1000000;
 
 QString BinDir() {
     return QString::fromUtf8(VELMORA_E2E_BIN_DIR);
@@ -51,12 +48,6 @@ QString BuildDir() {
 }
 
 }  // namespace
-
-qint64 MonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000 * kNsPerMs + now.tv_nsec;
-}
 
 void SleepUntilNs(qint64 ns) {
     const qint64 left = ns - MonotonicNs();

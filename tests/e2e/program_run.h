@@ -107,8 +107,7 @@ private:
     test::SentStream m_sent;
 };
 
-// The clock of the phone's trace: CLOCK_MONOTONIC in nanoseconds.
-qint64 MonotonicNs();
+using test::MonotonicNs;
 
 // Sleeps until the monotonic clock reaches ns; at once when it is past.
 void SleepUntilNs(qint64 ns);

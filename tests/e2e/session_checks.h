@@ -34,7 +34,7 @@ QByteArray WriteChunk(int offset, const QByteArray& data);
 QByteArray WriteCommit();
 QByteArray QuitRequest();
 
-// The 104-byte loader the phone's boot ROM must be sent.
+// The 104-byte loader the phone's boot ROM must be sent, as the session tests' phone knows it.
 QByteArray LoaderImage();
 
 // The contrast value of a live contrast request, or nothing for any other frame.

@@ -162,7 +162,7 @@ TEST_F(PhoneOnLine, BusyRepliesComeAtTheirGaps) {
     velmora::Reply reply = driver.Exchange(WBlockInfoQuery(kContrastBlock, 45, 0), 5000, 5);
     ByteString got = reply.Data;
     for (int i = 0; i < 3 && !got.endsWith(echo); ++i) {
-        EXPECT_EQ(reply.Cmd, 0x50) << "still writing";
+        EXPECT_EQ(reply.Cmd, kBusyCmd);
         reply = driver.Listen(5000, 5);
         got += reply.Data;
     }

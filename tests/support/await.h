@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,14 +17,21 @@ namespace velmora::test {
 // turns a hang into a failure.
 inline constexpr int kTestDeadlineMs = 10000;
 
-// Handles events until done() holds or the deadline passes; false then.
+// How often a wait looks at done() again when no event has come: for what changes outside
+// the event loop, such as a file another process writes.
+inline constexpr int kLookAgainMs = 50;
+
+// Handles events until done() holds or the deadline passes; false then. Between events the
+// thread sleeps in the event loop.
 inline bool RunUntil(const std::function<bool()>& done, int deadlineMs = kTestDeadlineMs) {
     QDeadlineTimer deadline(deadlineMs);
+    QTimer lookAgain;
+    lookAgain.start(kLookAgainMs);
     while (!done()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "phone_trace.h"
 
+#include <time.h>
+
 #include <QFile>
 
 namespace velmora::test {
@@ -100,7 +102,15 @@ std::optional<TraceEvent> ParseLine(QStringView line) {
     return event;
 }
 
+constexpr qint64 kNsPerSecond = 1'000'000'000;
+
 }  // namespace
+
+qint64 MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
 
 std::optional<PhoneTrace> ReadPhoneTrace(const QString& path, QString& error) {
     QFile file(path);

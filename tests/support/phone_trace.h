@@ -19,7 +19,7 @@ enum class TraceKind {
 };
 
 struct TraceEvent {
-    qint64 ns = 0;  // CLOCK_MONOTONIC
+    qint64 ns = 0;  // CLOCK_MONOTONIC, as MonotonicNs()
     TraceKind kind = TraceKind::Note;
     int baud = 0;      // bytes: the line speed they went at
     QByteArray bytes;  // bytes
@@ -30,6 +30,10 @@ struct TraceEvent {
 };
 
 using PhoneTrace = std::vector<TraceEvent>;
+
+// The clock of the trace, now: CLOCK_MONOTONIC in nanoseconds. A test or a benchmark that
+// notes its own times on it can set them beside the phone's.
+qint64 MonotonicNs();
 
 // Reads the trace as it stands. The phone may still be writing it: a last line without its
 // line end is left for the next read. Nothing, with the reason in error, when the file

@@ -10,8 +10,7 @@ namespace velmora::phone {
 
 namespace {
 
-// The contrast the default block holds, and its length: the size of block 5007.
-constexpr std::uint8_t kDefaultContrast = 0x20;
+// The default block's length: the size of block 5007.
 constexpr int kDefaultBlockSize = 45;
 
 const QString kHeader =

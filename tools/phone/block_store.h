@@ -12,6 +12,9 @@ namespace velmora::phone {
 // block of a phone.
 inline constexpr int kMaxBlockSize = 4096;
 
+// The contrast a phone comes with: the first byte of its default block 5007.
+inline constexpr std::uint8_t kDefaultContrast = 0x20;
+
 // One parameter block in the phone's non-volatile memory.
 struct StoredBlock {
     std::uint8_t attr = 0;

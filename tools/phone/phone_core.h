@@ -54,8 +54,8 @@ public:
     bool IsOn() const { return m_on; }
     Mode CurrentMode() const { return m_mode; }
     int AgreedBaud() const { return m_agreedBaud; }
-    // The speed the phone listens at now: the speed of a request understood, while the
-    // phone reports it.
+    // The speed the phone listens at now; while it reports a request understood, the speed
+    // that request came at.
     int ListeningBaud() const { return m_mode == Mode::Service ? m_agreedBaud : kBootBaud; }
     int ProbesThisBoot() const { return m_probesThisBoot; }
     // Bytes that came while the phone was switched off, since it was switched off.

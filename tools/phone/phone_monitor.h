@@ -32,8 +32,9 @@ public:
 
     // The requests kept, the newest last.
     static constexpr int kKeptRequests = 6;
-    // The contrast a phone without block 5007 (or with an empty one) shows.
-    static constexpr int kFallbackContrast = 32;
+    // The contrast a phone without block 5007 (or with an empty one) shows: the one it
+    // comes with.
+    static constexpr int kFallbackContrast = kDefaultContrast;
 
     explicit PhoneMonitor(const PhoneCore& core, QObject* parent = nullptr);
 
