@@ -1,6 +1,6 @@
-// The window in Russian and in German: every control speaks the language, every text fits
-// its control in the font it is drawn with, and pictures of the window and of a box are
-// kept in the build folder for a person to look at.
+// The window in English, Russian and German: every text fits its control in the font it is
+// drawn with; in Russian and German every control speaks the language, and pictures of the
+// window and of a box are kept in the build folder for a person to look at.
 
 #include <QFontInfo>
 #include <QLabel>
@@ -22,25 +22,29 @@ namespace {
 
 struct Language {
     const char* locale;
-    const char* language;
+    const char* name;
+    bool translated;  // false for English, the language of the texts in the code
 };
 
 void PrintTo(const Language& l, std::ostream* os) {
     *os << l.locale;
 }
 
-class TranslatedWindow : public WindowTest, public ::testing::WithParamInterface<Language> {
+// The window built with the program's texts in a language.
+class WindowInLanguage : public WindowTest, public ::testing::WithParamInterface<Language> {
 protected:
     void SetUp() override {
         ASSERT_EQ(InstallTranslations(QLocale(QString::fromLatin1(GetParam().locale))),
-                  QString::fromLatin1(GetParam().language));
+                  GetParam().translated ? QString::fromLatin1(GetParam().name) : QString());
         WindowTest::SetUp();
     }
     void TearDown() override { InstallTranslations(QLocale::c()); }
+};
 
+class TranslatedWindow : public WindowInLanguage {
+protected:
     QString Suffixed(const char* name) const {
-        return QString::fromLatin1(name) + QLatin1Char('-') +
-               QString::fromLatin1(GetParam().language);
+        return QString::fromLatin1(name) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
     }
 
     // Saves the widget as NAME-LANGUAGE.png under the build folder's screenshots, and reads
@@ -99,7 +103,7 @@ TEST_P(TranslatedWindow, EveryControlSpeaksTheLanguage) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora 1.0"));
 }
 
-TEST_P(TranslatedWindow, EveryControlsTextFitsInTheFontItIsDrawnWith) {
+TEST_P(WindowInLanguage, EveryControlsTextFitsInTheFontItIsDrawnWith) {
     for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
         const auto* label = Find<QLabel>(name);
         ASSERT_NE(label, nullptr);
@@ -187,9 +191,18 @@ TEST_P(TranslatedWindow, PictureOfABlockErrorBoxWithTranslatedButtons) {
     box->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow,
-                         ::testing::Values(Language{"ru_RU", "ru"}, Language{"de_DE", "de"}),
-                         [](const auto& info) { return std::string(info.param.language); });
+constexpr Language kEnglish{"en_US", "en", false};
+constexpr Language kRussian{"ru_RU", "ru", true};
+constexpr Language kGerman{"de_DE", "de", true};
+
+std::string LanguageName(const ::testing::TestParamInfo<Language>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage,
+                         ::testing::Values(kEnglish, kRussian, kGerman), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow, ::testing::Values(kRussian, kGerman),
+                         LanguageName);
 
 }  // namespace
 }  // namespace velmora::test

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -15,18 +17,22 @@
 #include "support/await.h"
 #include "support/fake_com.h"
 #include "support/manual_timer.h"
+#include "window/classic_font.h"
 #include "window/main_form.h"
 
 namespace velmora::test {
 
-// Saves a picture of the widget as NAME.png in the build folder's screenshots, for a person to
-// look at, and reads it back into saved: the picture has the widget's size.
+// Saves a picture of the widget as NAME.png in the build folder's screenshots (or the folder
+// VELMORA_SCREENSHOT_DIR names), for a person to look at, and reads it back into saved: the
+// picture has the widget's size.
 inline void SaveScreenshot(QWidget* widget, const QString& name, QImage& saved) {
     QCoreApplication::processEvents();
     const QPixmap shot = widget->grab();
     ASSERT_FALSE(shot.isNull());
-    const QString dir = QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
-                            .filePath(QStringLiteral("screenshots"));
+    const QString dir =
+        qEnvironmentVariable("VELMORA_SCREENSHOT_DIR",
+                             QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
+                                 .filePath(QStringLiteral("screenshots")));
     ASSERT_TRUE(QDir().mkpath(dir));
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
@@ -42,6 +48,15 @@ inline void SaveScreenshot(QWidget* widget, const QString& name, QImage& saved) 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A run that hides a face from fontconfig, to see the window in the face that stands
+        // in for it, is only worth its name if the face is gone.
+        const QString hidden = qEnvironmentVariable("VELMORA_HIDDEN_FACE");
+        if (!hidden.isEmpty()) {
+            ASSERT_FALSE(QFontDatabase::hasFamily(hidden))
+                << hidden.toStdString() << " is still offered: FONTCONFIG_FILE is "
+                << qEnvironmentVariable("FONTCONFIG_FILE").toStdString();
+            ASSERT_NE(QFontInfo(ClassicFont(kDialogFontPoints)).family(), hidden);
+        }
         timer.SetAutoFire(true);
         form = std::make_unique<MainForm>();
         session = std::make_unique<ServiceSession>(*form, link);
