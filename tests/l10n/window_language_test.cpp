@@ -15,6 +15,7 @@
 #include "window/classic_font.h"
 #include "window/guidance_panel.h"
 #include "window/message_box.h"
+#include "window/port_chooser.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -62,12 +63,16 @@ std::string Text(const QWidget* widget, const QString& text) {
     return (widget->objectName() + QStringLiteral(": \"") + text + QLatin1Char('"')).toStdString();
 }
 
-// The text fits inside the widget as drawn, in a readable size.
-void ExpectFits(const QWidget* widget, const QString& text) {
-    const QFontMetrics metrics(widget->font());
+// The text fits inside the widget as drawn in font, in a readable size.
+void ExpectFits(const QWidget* widget, const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
     EXPECT_LE(metrics.horizontalAdvance(text), TextRoom(widget)) << Text(widget, text);
     EXPECT_LE(metrics.height(), widget->height()) << Text(widget, text);
-    EXPECT_GE(QFontInfo(widget->font()).pixelSize(), kSmallestReadablePixels) << Text(widget, text);
+    EXPECT_GE(QFontInfo(font).pixelSize(), kSmallestReadablePixels) << Text(widget, text);
+}
+
+void ExpectFits(const QWidget* widget, const QString& text) {
+    ExpectFits(widget, text, widget->font());
 }
 
 struct Translated {
@@ -114,6 +119,11 @@ TEST_P(WindowInLanguage, EveryControlsTextFitsInTheFontItIsDrawnWith) {
         ASSERT_NE(button, nullptr);
         ExpectFits(button, button->text());
     }
+    // The port chooser draws the port's short name in a font of its own.
+    const auto* ports = Find<PortChooser>("Combo3");
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->shownText(), QStringLiteral("COM1"));
+    ExpectFits(ports, ports->shownText(), ports->shownFont());
     // The start button's caption changes with the session's state.
     const auto* start = Find<QPushButton>("StartButton");
     for (const char* caption : {"Init", "Stop", "Exit"}) {

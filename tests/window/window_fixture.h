@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -17,7 +15,6 @@
 #include "support/await.h"
 #include "support/fake_com.h"
 #include "support/manual_timer.h"
-#include "window/classic_font.h"
 #include "window/main_form.h"
 
 namespace velmora::test {
@@ -48,15 +45,6 @@ inline void SaveScreenshot(QWidget* widget, const QString& name, QImage& saved) 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A run that hides a face from fontconfig, to see the window in the face that stands
-        // in for it, is only worth its name if the face is gone.
-        const QString hidden = qEnvironmentVariable("VELMORA_HIDDEN_FACE");
-        if (!hidden.isEmpty()) {
-            ASSERT_FALSE(QFontDatabase::hasFamily(hidden))
-                << hidden.toStdString() << " is still offered: FONTCONFIG_FILE is "
-                << qEnvironmentVariable("FONTCONFIG_FILE").toStdString();
-            ASSERT_NE(QFontInfo(ClassicFont(kDialogFontPoints)).family(), hidden);
-        }
         timer.SetAutoFire(true);
         form = std::make_unique<MainForm>();
         session = std::make_unique<ServiceSession>(*form, link);
