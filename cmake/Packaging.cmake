@@ -134,8 +134,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELMORA_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds its window-system plugin at run time, so shlibdeps cannot see it; without one the
-# window cannot open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# window cannot open. The window is drawn in DejaVu Sans Condensed where the faces it prefers
+# are missing (fonts-dejavu-extra holds it; fonts-dejavu-core has only the wider DejaVu Sans).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-extra")
 # The program's own translations are built into it; Qt's words for the standard buttons of
 # its boxes (OK, Abort, Retry, Ignore) come from the system's Qt translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)

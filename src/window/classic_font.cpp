@@ -1,11 +1,13 @@
 #include "window/classic_font.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 namespace velmora {
@@ -14,6 +16,10 @@ namespace {
 
 // A caption keeps this much clear of its button's bevel on either side.
 constexpr int kButtonTextPadding = 2;
+
+// The style draws a closed combo box's text a pixel inside its field, and cuts it at the
+// field's edge.
+constexpr int kComboTextInset = 1;
 
 }  // namespace
 
@@ -32,6 +38,17 @@ QFont ClassicFont(qreal pointSize, bool bold) {
 }
 
 int TextRoom(const QWidget* widget) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        return combo->style()
+                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                    combo)
+                   .width() -
+               2 * kComboTextInset;
+    }
     if (qobject_cast<const QPushButton*>(widget) == nullptr) {
         return widget->width();
     }
@@ -41,16 +58,39 @@ int TextRoom(const QWidget* widget) {
            2 * kButtonTextPadding;
 }
 
-void ShrinkToFit(QWidget* widget, const QString& text) {
-    QFont font = widget->font();
+QFont FittedFont(QFont font, const QString& text, int room, Fitting fitting) {
+    const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(text) <= room; };
     int pixels = QFontInfo(font).pixelSize();
-    const int room = TextRoom(widget);
-    while (QFontMetrics(font).horizontalAdvance(text) > room && pixels > kSmallestReadablePixels) {
+    while (!fits() && pixels > kSmallestReadablePixels) {
         font.setPixelSize(--pixels);
     }
+    // The toolkit draws a face narrower where it has no narrower style of its own. A stretch
+    // is a percentage of the face's regular width, so a condensed face only gets narrower
+    // below its own.
+    for (int stretch = QFont::Unstretched;
+         fitting == Fitting::ShrinkThenNarrow && !fits() && stretch > kNarrowestStretch;) {
+        font.setStretch(--stretch);
+    }
+    return font;
+}
+
+namespace {
+
+void FitWidget(QWidget* widget, const QString& text, Fitting fitting) {
+    const QFont font = FittedFont(widget->font(), text, TextRoom(widget), fitting);
     if (font != widget->font()) {
         widget->setFont(font);
     }
+}
+
+}  // namespace
+
+void ShrinkToFit(QWidget* widget, const QString& text) {
+    FitWidget(widget, text, Fitting::Shrink);
+}
+
+void FitCaption(QWidget* widget, const QString& text) {
+    FitWidget(widget, text, Fitting::ShrinkThenNarrow);
 }
 
 }  // namespace velmora

@@ -16,12 +16,34 @@ inline constexpr qreal kDialogFontPoints = 8.0;
 // The smallest size, in pixels, that a control's font is taken down to so that its text fits.
 inline constexpr int kSmallestReadablePixels = 9;
 
-// Where the stand-in face or a translation is wider than the original, takes the widget's
-// font down a pixel at a time until text fits the widget's width (a button's inside its
-// bevel), or the smallest readable size is reached.
+// The narrowest a face is drawn, in percent of its regular width, so that a caption fits:
+// narrower than a condensed face, letters run together.
+inline constexpr int kNarrowestStretch = 75;
+
+enum class Fitting {
+    // The font is taken down a pixel at a time until the text fits, or the smallest readable
+    // size is reached.
+    Shrink,
+    // As above; where the text still does not fit in the smallest readable size (in a face
+    // wider than the one the window asks for, which the system gave in its place), the face
+    // is then drawn narrower a percent at a time, down to the narrowest above.
+    ShrinkThenNarrow,
+};
+
+// The font that text is drawn in so that it fits room pixels, where the stand-in face or a
+// translation is wider than the original.
+QFont FittedFont(QFont font, const QString& text, int room, Fitting fitting);
+
+// Gives the widget the font its text fits the widget's width in (a button's inside its
+// bevel), shrunk only: the guidance, which is cut where even that is too long.
 void ShrinkToFit(QWidget* widget, const QString& text);
 
-// The width a text has in the widget: a button's bevel and margins take their share.
+// Gives the widget the font its caption fits in, shrunk and then narrowed: a control's
+// caption, which is never cut.
+void FitCaption(QWidget* widget, const QString& text);
+
+// The width a text has in the widget: a button's bevel and margins take their share, and a
+// closed combo box's arrow and frame.
 int TextRoom(const QWidget* widget);
 
 }  // namespace velmora

@@ -187,7 +187,7 @@ void MainForm::SetStartCaption(const QString& caption) {
     // Each caption gets the button's own font, made smaller only if that caption needs it.
     m_startButton->setFont(m_startButtonFont);
     m_startButton->setText(caption);
-    ShrinkToFit(m_startButton, caption);
+    FitCaption(m_startButton, caption);
 }
 
 void MainForm::SetEnabled(Control control, bool enabled) {

@@ -137,10 +137,10 @@ void MainForm::BuildControls() {
     m_quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
 
     for (QLabel* label : {m_label1, m_label2, m_label3, m_label4}) {
-        ShrinkToFit(label, label->text());
+        FitCaption(label, label->text());
     }
     for (QPushButton* button : {m_startButton, m_readContrastButton, m_writeContrastButton}) {
-        ShrinkToFit(button, button->text());
+        FitCaption(button, button->text());
     }
     m_frame1->setFocusPolicy(Qt::NoFocus);
     m_statusBar->setFocusPolicy(Qt::NoFocus);

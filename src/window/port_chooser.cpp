@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QStylePainter>
 
+#include "window/classic_font.h"
+
 namespace velmora {
 
 namespace {
@@ -130,9 +132,27 @@ void PortChooser::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText = labels(currentIndex()).shortName;
+    option.currentText = shownText();
+    painter.setFont(shownFont());
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+QFont PortChooser::shownFont() const {
+    return FittedFont(font(), labels(currentIndex()).shortName, TextRoom(this),
+                      Fitting::ShrinkThenNarrow);
+}
+
+QString PortChooser::shownText() const {
+    const QString name = labels(currentIndex()).shortName;
+    const QFontMetrics metrics(shownFont());
+    const int room = TextRoom(this);
+    // The fitted font holds the name to the room in whole pixels; the ellipsis only where
+    // even that font is too wide.
+    if (metrics.horizontalAdvance(name) <= room) {
+        return name;
+    }
+    return metrics.elidedText(name, Qt::ElideRight, room);
 }
 
 void PortChooser::SetItems(const QList<Item>& items, const QString& selected) {

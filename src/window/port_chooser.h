@@ -50,6 +50,13 @@ public:
     // show them.
     PortLabels labels(int position) const;
 
+    // The font the closed box draws its short name in: the chooser's own, made smaller or
+    // narrower where the name would not fit ("ttyUSB0", or any name in a wide face). A name
+    // too long even then ("ttyUSB10" in a wide face) is cut short with an ellipsis: the
+    // tooltip gives the whole path.
+    QFont shownFont() const;
+    QString shownText() const;
+
     void showPopup() override;
 
 signals:

@@ -1,6 +1,6 @@
-// The window in Russian and in German: every control speaks the language, every text fits
-// its control in the font it is drawn with, and pictures of the window and of a box are
-// kept in the build folder for a person to look at.
+// The window in English, Russian and German: every text fits its control in the font it is
+// drawn with; in Russian and German every control speaks the language, and pictures of the
+// window and of a box are kept in the build folder for a person to look at.
 
 #include <QFontInfo>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include "window/classic_font.h"
 #include "window/guidance_panel.h"
 #include "window/message_box.h"
+#include "window/port_chooser.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -22,25 +23,29 @@ namespace {
 
 struct Language {
     const char* locale;
-    const char* language;
+    const char* name;
+    bool translated;  // false for English, the language of the texts in the code
 };
 
 void PrintTo(const Language& l, std::ostream* os) {
     *os << l.locale;
 }
 
-class TranslatedWindow : public WindowTest, public ::testing::WithParamInterface<Language> {
+// The window built with the program's texts in a language.
+class WindowInLanguage : public WindowTest, public ::testing::WithParamInterface<Language> {
 protected:
     void SetUp() override {
         ASSERT_EQ(InstallTranslations(QLocale(QString::fromLatin1(GetParam().locale))),
-                  QString::fromLatin1(GetParam().language));
+                  GetParam().translated ? QString::fromLatin1(GetParam().name) : QString());
         WindowTest::SetUp();
     }
     void TearDown() override { InstallTranslations(QLocale::c()); }
+};
 
+class TranslatedWindow : public WindowInLanguage {
+protected:
     QString Suffixed(const char* name) const {
-        return QString::fromLatin1(name) + QLatin1Char('-') +
-               QString::fromLatin1(GetParam().language);
+        return QString::fromLatin1(name) + QLatin1Char('-') + QString::fromLatin1(GetParam().name);
     }
 
     // Saves the widget as NAME-LANGUAGE.png under the build folder's screenshots, and reads
@@ -58,12 +63,16 @@ std::string Text(const QWidget* widget, const QString& text) {
     return (widget->objectName() + QStringLiteral(": \"") + text + QLatin1Char('"')).toStdString();
 }
 
-// The text fits inside the widget as drawn, in a readable size.
-void ExpectFits(const QWidget* widget, const QString& text) {
-    const QFontMetrics metrics(widget->font());
+// The text fits inside the widget as drawn in font, in a readable size.
+void ExpectFits(const QWidget* widget, const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
     EXPECT_LE(metrics.horizontalAdvance(text), TextRoom(widget)) << Text(widget, text);
     EXPECT_LE(metrics.height(), widget->height()) << Text(widget, text);
-    EXPECT_GE(QFontInfo(widget->font()).pixelSize(), kSmallestReadablePixels) << Text(widget, text);
+    EXPECT_GE(QFontInfo(font).pixelSize(), kSmallestReadablePixels) << Text(widget, text);
+}
+
+void ExpectFits(const QWidget* widget, const QString& text) {
+    ExpectFits(widget, text, widget->font());
 }
 
 struct Translated {
@@ -99,7 +108,7 @@ TEST_P(TranslatedWindow, EveryControlSpeaksTheLanguage) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora 1.0"));
 }
 
-TEST_P(TranslatedWindow, EveryControlsTextFitsInTheFontItIsDrawnWith) {
+TEST_P(WindowInLanguage, EveryControlsTextFitsInTheFontItIsDrawnWith) {
     for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
         const auto* label = Find<QLabel>(name);
         ASSERT_NE(label, nullptr);
@@ -110,6 +119,11 @@ TEST_P(TranslatedWindow, EveryControlsTextFitsInTheFontItIsDrawnWith) {
         ASSERT_NE(button, nullptr);
         ExpectFits(button, button->text());
     }
+    // The port chooser draws the port's short name in a font of its own.
+    const auto* ports = Find<PortChooser>("Combo3");
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->shownText(), QStringLiteral("COM1"));
+    ExpectFits(ports, ports->shownText(), ports->shownFont());
     // The start button's caption changes with the session's state.
     const auto* start = Find<QPushButton>("StartButton");
     for (const char* caption : {"Init", "Stop", "Exit"}) {
@@ -187,9 +201,18 @@ TEST_P(TranslatedWindow, PictureOfABlockErrorBoxWithTranslatedButtons) {
     box->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow,
-                         ::testing::Values(Language{"ru_RU", "ru"}, Language{"de_DE", "de"}),
-                         [](const auto& info) { return std::string(info.param.language); });
+constexpr Language kEnglish{"en_US", "en", false};
+constexpr Language kRussian{"ru_RU", "ru", true};
+constexpr Language kGerman{"de_DE", "de", true};
+
+std::string LanguageName(const ::testing::TestParamInfo<Language>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage,
+                         ::testing::Values(kEnglish, kRussian, kGerman), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow, ::testing::Values(kRussian, kGerman),
+                         LanguageName);
 
 }  // namespace
 }  // namespace velmora::test

@@ -40,8 +40,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = electronics ] || fail "Section is '$(field Section)'"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
   fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
-# The libraries come from shlibdeps; the window-system plugin is named by hand.
-for dependency in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+# The libraries come from shlibdeps; the window-system plugin and the window's face are named
+# by hand.
+for dependency in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins \
+  fonts-dejavu-extra; do
   field Depends | tr ',' '\n' | grep -q "^ *$dependency\b" ||
     fail "Depends lacks $dependency: $(field Depends)"
 done

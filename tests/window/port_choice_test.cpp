@@ -2,10 +2,13 @@
 // given by hand.
 
 #include <QAbstractItemView>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QSignalSpy>
 
 #include "link/port_names.h"
+#include "window/classic_font.h"
 #include "window/port_chooser.h"
 #include "window/port_labels.h"
 #include "window_fixture.h"
@@ -140,15 +143,17 @@ QImage Picture(QComboBox& box) {
 
 TEST_F(PortChooserReRead, ClosedBoxDrawsTheShortNameOnly) {
     chooser.setCurrentIndex(4);
+    const QImage shown = Picture(chooser);
+    // In the font the chooser draws it with at its size, made smaller where the name is long.
     QComboBox plain;
-    plain.setFont(chooser.font());
+    plain.setFont(chooser.shownFont());
     plain.addItem(QStringLiteral("ttyUSB0"));
-    EXPECT_EQ(Picture(chooser), Picture(plain));
+    EXPECT_EQ(shown, Picture(plain));
 
     QComboBox whole;
-    whole.setFont(chooser.font());
+    whole.setFont(chooser.shownFont());
     whole.addItem(chooser.itemText(4));
-    EXPECT_NE(Picture(chooser), Picture(whole)) << "the test tells the two texts apart";
+    EXPECT_NE(shown, Picture(whole)) << "the test tells the two texts apart";
 }
 
 TEST_F(PortChooserReRead, KeepsHandGivenDevicesLastAndTheSelectionOnItsEntry) {
@@ -266,6 +271,48 @@ TEST_F(WindowTest, PortNumberFollowsTheGivenDeviceWhenNewPortsAppearBeforeIt) {
     form->portChooser().refreshPorts();
     EXPECT_EQ(session->PortNumber(), 7);
     EXPECT_EQ(form->PortEntry(session->PortNumber() - 1), QStringLiteral("/dev/pts/3"));
+}
+
+// In the window, the closed box shows each port's short name whole, in a readable font, or
+// where even the narrowest font is too wide for a long name, cut short with an ellipsis.
+TEST_F(WindowTest, PortChooserShowsEveryShortNameWhole) {
+    struct Port {
+        const char* device;
+        bool mayBeCut;  // long and of wide letters: too wide for the box in some faces
+    };
+    const Port ports[] = {{"/dev/ttyS4", false},  {"/dev/ttyUSB0", false}, {"/dev/ttyACM0", false},
+                          {"/dev/rfcomm0", true}, {"/dev/ttyUSB11", true}, {"/dev/pts/17", false}};
+    auto* chooser = Find<PortChooser>("Combo3");
+    ASSERT_NE(chooser, nullptr);
+    chooser->setSystemPortSource([&ports] {
+        QList<SerialPortFacts> system;
+        for (const Port& port : ports) {
+            system << Usb(port.device);
+        }
+        return system;
+    });
+    chooser->refreshPorts();
+    for (const QString& standard : kStandard) {
+        chooser->setCurrentIndex(chooser->entries().indexOf(standard));
+        EXPECT_EQ(chooser->shownText(), standard);
+    }
+    for (const Port& port : ports) {
+        const int position = chooser->entries().indexOf(QString::fromLatin1(port.device));
+        ASSERT_GE(position, 0) << port.device;
+        chooser->setCurrentIndex(position);
+        const QString shown = chooser->shownText();
+        const QFont font = chooser->shownFont();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), TextRoom(chooser)) << port.device;
+        EXPECT_GE(QFontInfo(font).pixelSize(), kSmallestReadablePixels) << port.device;
+        const QString name = chooser->labels(position).shortName;
+        if (!port.mayBeCut || shown == name) {
+            EXPECT_EQ(shown, name) << port.device;
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_EQ(chooser->toolTip(), QString::fromLatin1(port.device));
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Pictures of the window, kept in the build folder for a person to look at: as it opens,
-// while scanning with its guidance, and in service mode with a contrast text not taken.
+// while scanning with its guidance, in service mode with a contrast text not taken, and with
+// a USB adapter chosen.
 
 #include "session/guidance.h"
+#include "window/port_chooser.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -57,6 +59,19 @@ TEST_F(Screenshot, ServiceReadyWithAContrastTextNotTaken) {
     form->MarkContrastText(true);
     form->SetGuidance(guidance::NotTaken(9));
     Save("window-not-taken");
+}
+
+TEST_F(Screenshot, AUsbAdapterChosen) {
+    auto* chooser = Find<PortChooser>("Combo3");
+    ASSERT_NE(chooser, nullptr);
+    chooser->setSystemPortSource([] {
+        return QList<SerialPortFacts>{{QStringLiteral("/dev/ttyUSB0"), {}, {}, true}};
+    });
+    chooser->refreshPorts();
+    chooser->setCurrentIndex(chooser->entries().indexOf(QStringLiteral("/dev/ttyUSB0")));
+    ASSERT_EQ(chooser->shownText(), QStringLiteral("ttyUSB0"));
+    ShowActive();
+    Save("window-usb-adapter");
 }
 
 }  // namespace

@@ -19,14 +19,17 @@
 
 namespace velmora::test {
 
-// Saves a picture of the widget as NAME.png in the build folder's screenshots, for a person to
-// look at, and reads it back into saved: the picture has the widget's size.
+// Saves a picture of the widget as NAME.png in the build folder's screenshots (or the folder
+// VELMORA_SCREENSHOT_DIR names), for a person to look at, and reads it back into saved: the
+// picture has the widget's size.
 inline void SaveScreenshot(QWidget* widget, const QString& name, QImage& saved) {
     QCoreApplication::processEvents();
     const QPixmap shot = widget->grab();
     ASSERT_FALSE(shot.isNull());
-    const QString dir = QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
-                            .filePath(QStringLiteral("screenshots"));
+    const QString dir =
+        qEnvironmentVariable("VELMORA_SCREENSHOT_DIR",
+                             QDir(qEnvironmentVariable("VELMORA_BUILD_DIR", QDir::currentPath()))
+                                 .filePath(QStringLiteral("screenshots")));
     ASSERT_TRUE(QDir().mkpath(dir));
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     ASSERT_TRUE(shot.save(path, "PNG")) << path.toStdString();
