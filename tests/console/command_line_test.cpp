@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <vector>
@@ -260,6 +261,42 @@ TEST(CommandLineHelp, GivesTheExitCodesTheJsonKeysTheRangesAndTheLanguage) {
     EXPECT_FALSE(parses("--retries", kMaxRetries + 1));
     for (const char* part : {"LANGUAGE", "de:en", "LC_ALL", "LC_MESSAGES", "LANG;"}) {
         EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
+    }
+}
+
+// The manual page says what --help says: each exit code the program has with its meaning, the
+// keys of --json's object, the ranges of --wait and --retries, and the language's variables.
+TEST(ManualPage, DocumentsTheExitCodesTheJsonKeysTheRangesAndTheLanguage) {
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/packaging/man/velmora.1.in"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString page = QString::fromUtf8(file.readAll());
+    const auto section = [&page](const char* name) {
+        const qsizetype start = page.indexOf(QStringLiteral("\n.SH %1\n").arg(name));
+        const qsizetype end = page.indexOf(QLatin1String("\n.SH "), start + 1);
+        return start < 0 ? QString() : page.mid(start, end - start);
+    };
+    const QString exitStatus = section("EXIT STATUS");
+    for (const ExitCode code : kExitCodes) {
+        // ".TP", ".B 74", then the line that says what it means.
+        const QRegularExpression entry(QStringLiteral("\\.TP\\n\\.B %1\\n[^.\\n]").arg(code));
+        EXPECT_TRUE(entry.match(exitStatus).hasMatch()) << code << " has no entry of its own";
+    }
+    const QString json = section("JSON OUTPUT");
+    for (const char* key : {"attr", "block", "contrast", "data", "port", "verified", "written",
+                            "error", "exit", "meaning"}) {
+        EXPECT_TRUE(json.contains(QStringLiteral("\n.TP\n.B %1\n").arg(key))) << key;
+    }
+    const QString saved = section("SAVED BLOCKS");
+    for (const char* key :
+         {"attr", "block", "data", "format", "info", "port", "saved", "size", "version"}) {
+        EXPECT_TRUE(saved.contains(QStringLiteral("\"%1\":").arg(key))) << key;
+    }
+    const QString options = section("OPTIONS");
+    EXPECT_TRUE(options.contains(QStringLiteral("from 1 to %1").arg(kMaxWaitSeconds)));
+    EXPECT_TRUE(options.contains(QStringLiteral("from 0 to %1").arg(kMaxRetries)));
+    const QString environment = section("ENVIRONMENT");
+    for (const char* variable : {".B LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        EXPECT_TRUE(environment.contains(QLatin1String(variable))) << variable;
     }
 }
 
