@@ -171,6 +171,18 @@
         <translation>--save nennt die Datei %1, die der Befehl schon verwendet; speichern Sie den Block in eine eigene Datei.</translation>
     </message>
     <message>
+        <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
+        <translation>Geben Sie den Befehl zuerst an, vor den Optionen des Fenstersystems: velmora read --port DEVICE.</translation>
+    </message>
+    <message>
+        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
+        <translation>--trace nennt die Datei %1, die den wiederherzustellenden Block enthält; schreiben Sie den Trace in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>Exit codes:</source>
+        <translation>Exit-Codes:</translation>
+    </message>
+    <message>
         <source>Usage: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
        velmora read --port &lt;DEVICE&gt; [options]
        velmora write VALUE --port &lt;DEVICE&gt; [options]
@@ -193,22 +205,19 @@ Commands:
 Options:
   --port &lt;DEVICE&gt;    The port: COM1 to COM4, or a device path. With the window:
                      adds DEVICE to the port chooser and selects it.
-  --save &lt;FILE&gt;      Saves the block as read, before anything is written.
-  --json             One JSON object on stdout instead of the bare value.
-  --wait &lt;SECONDS&gt;   How long to wait for the phone to be switched on
-                     (default %2).
-  --retries &lt;N&gt;      Rounds of retries when a request keeps failing (default
-                     %3); then the command gives up. A write never skips.
+  --save &lt;FILE&gt;      Saves the block as read, before anything is written
+                     (see Saved blocks below).
+  --json             One JSON object on stdout instead of the bare value, on a
+                     failure too (see JSON below).
+  --wait &lt;SECONDS&gt;   How long to wait for the phone to be switched on: 1 to
+                     %4 (default %2).
+  --retries &lt;N&gt;      Rounds of retries when a request keeps failing: 0 to %5
+                     (default %3); then the command gives up. A write never
+                     skips a part of the block.
   -q, --quiet        No progress on stderr; errors still go there.
   --trace &lt;FILE&gt;     Writes a trace of the line to FILE (window too).
   -h, --help         Shows this help.
   -v, --version      Shows the version.
-
-Exit codes: 0 done (a write: read back and matched), 64 wrong command line,
-65 a saved file that cannot be used, 69 no phone answered within --wait,
-73 the --save or --trace file cannot be written, 74 the port cannot be opened
-or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
-130 interrupted.
 </source>
         <translation>Aufruf: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
         velmora read --port &lt;DEVICE&gt; [Optionen]
@@ -235,33 +244,48 @@ Optionen:
   --port &lt;DEVICE&gt;    Der Port: COM1 bis COM4 oder ein Gerätepfad. Mit dem
                      Fenster: fügt DEVICE der Portauswahl hinzu und wählt es.
   --save &lt;FILE&gt;      Speichert den Block wie gelesen, bevor etwas geschrieben
-                     wird.
-  --json             Ein JSON-Objekt auf stdout statt des bloßen Werts.
-  --wait &lt;SECONDS&gt;   Wie lange auf das Einschalten des Telefons gewartet wird
-                     (Standard %2).
+                     wird (siehe Gespeicherte Blöcke unten).
+  --json             Ein JSON-Objekt auf stdout statt des bloßen Werts, auch
+                     bei einem Fehler (siehe JSON unten).
+  --wait &lt;SECONDS&gt;   Wie lange auf das Einschalten des Telefons gewartet wird:
+                     1 bis %4 (Standard %2).
   --retries &lt;N&gt;      Wiederholungsrunden, wenn eine Anfrage immer wieder
-                     fehlschlägt (Standard %3); dann gibt der Befehl auf.
-                     Ein Schreibvorgang überspringt nie etwas.
+                     fehlschlägt: 0 bis %5 (Standard %3); dann gibt der Befehl
+                     auf. Ein Schreibvorgang überspringt nie einen Teil des
+                     Blocks.
   -q, --quiet        Kein Fortschritt auf stderr; Fehler erscheinen weiterhin.
   --trace &lt;FILE&gt;     Schreibt einen Trace der Leitung nach FILE (auch Fenster).
   -h, --help         Zeigt diese Hilfe.
   -v, --version      Zeigt die Version.
-
-Exit-Codes: 0 erledigt (Schreiben: zurückgelesen und übereinstimmend),
-64 falsche Befehlszeile, 65 eine gespeicherte Datei ist unbrauchbar, 69 kein
-Telefon hat innerhalb von --wait geantwortet, 73 die Datei von --save oder
---trace kann nicht geschrieben werden, 74 der Port lässt sich nicht öffnen
-oder ging verloren, 76 die Antworten des Telefons waren fehlerhaft, 77 keine
-Berechtigung für den Port, 130 unterbrochen.
 </translation>
     </message>
     <message>
-        <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
-        <translation>Geben Sie den Befehl zuerst an, vor den Optionen des Fenstersystems: velmora read --port DEVICE.</translation>
+        <source>JSON:</source>
+        <translation>JSON:</translation>
     </message>
     <message>
-        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
-        <translation>--trace nennt die Datei %1, die den wiederherzustellenden Block enthält; schreiben Sie den Trace in eine eigene Datei.</translation>
+        <source>--json prints one object on one line, its keys in alphabetical order: attr (the block&apos;s attribute, in hexadecimal), block (its number), contrast (its first byte), data (its bytes, in hexadecimal), port, verified (read back and matched) and written (a write was committed). A failure prints error (the message on stderr), exit (the exit code) and meaning (what the code means, in English) besides port, verified and written, and the block&apos;s keys once the phone handed the block out whole: as it did last.</source>
+        <translation>--json gibt ein Objekt auf einer Zeile aus, die Schlüssel in alphabetischer Reihenfolge: attr (das Attribut des Blocks, hexadezimal), block (seine Nummer), contrast (sein erstes Byte), data (seine Bytes, hexadezimal), port, verified (zurückgelesen und übereinstimmend) und written (ein Schreibvorgang wurde festgeschrieben). Bei einem Fehler kommen error (die Meldung auf stderr), exit (der Exit-Code) und meaning (was der Code bedeutet, auf Englisch) neben port, verified und written, und die Schlüssel des Blocks, sobald das Telefon den Block vollständig ausgegeben hat: wie zuletzt ausgegeben.</translation>
+    </message>
+    <message>
+        <source>Saved blocks:</source>
+        <translation>Gespeicherte Blöcke:</translation>
+    </message>
+    <message>
+        <source>--save writes one JSON object, keys in alphabetical order: attr, block, data (bytes in hexadecimal), format (&quot;velmora-block&quot;), info (the phone&apos;s answer to the info request), port, saved (the time, UTC), size and version (1). restore takes only such a file, a regular file whose contrast (its first data byte) is 0 to %1 and whose block, size and attribute are the phone&apos;s.</source>
+        <translation>--save schreibt ein JSON-Objekt, die Schlüssel in alphabetischer Reihenfolge: attr, block, data (Bytes hexadezimal), format („velmora-block“), info (die Antwort des Telefons auf die Info-Anfrage), port, saved (die Zeit, UTC), size und version (1). restore nimmt nur eine solche Datei an: eine reguläre Datei, deren Kontrast (ihr erstes Datenbyte) 0 bis %1 ist und deren Block, Größe und Attribut die des Telefons sind.</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>The messages and this help speak the first language of LANGUAGE (a list such as de:en) that Velmora has, otherwise the one of LC_ALL, LC_MESSAGES or LANG; English where none is translated and in the C locale (LANGUAGE=en gives English). The data on stdout and --json&apos;s keys do not change with the language.</source>
+        <translation>Die Meldungen und diese Hilfe sprechen die erste Sprache aus LANGUAGE (eine Liste wie de:en), die Velmora hat, sonst die von LC_ALL, LC_MESSAGES oder LANG; Englisch, wo keine übersetzt ist, und in der C-Locale (LANGUAGE=en ergibt Englisch). Die Daten auf stdout und die Schlüssel von --json ändern sich mit der Sprache nicht.</translation>
+    </message>
+    <message>
+        <source>More in the manual page: man velmora</source>
+        <translation>Mehr in der Handbuchseite: man velmora</translation>
     </message>
 </context>
 <context>
@@ -279,20 +303,12 @@ Berechtigung für den Port, 130 unterbrochen.
         <translation>Das Telefon hat den Loader angenommen, aber fünfmal nicht auf die Info-Anfrage geantwortet. Schalten Sie das Telefon aus und wieder ein und starten Sie den Befehl dann erneut.</translation>
     </message>
     <message>
-        <source>The phone did not confirm the loader. Switch the phone off, run the command again and switch the phone on.</source>
-        <translation>Das Telefon hat den Loader nicht bestätigt. Schalten Sie das Telefon aus, starten Sie den Befehl erneut und schalten Sie das Telefon ein.</translation>
-    </message>
-    <message>
         <source>No phone answered within %1 s. Check the cable and the port, switch the phone off, run the command again and switch the phone on.</source>
         <translation>Innerhalb von %1 s hat kein Telefon geantwortet. Prüfen Sie Kabel und Port, schalten Sie das Telefon aus, starten Sie den Befehl erneut und schalten Sie das Telefon ein.</translation>
     </message>
     <message>
         <source>The session ended.</source>
         <translation>Die Sitzung ist beendet.</translation>
-    </message>
-    <message>
-        <source>The phone&apos;s answers cannot be trusted; the session ended.</source>
-        <translation>Den Antworten des Telefons ist nicht zu trauen; die Sitzung ist beendet.</translation>
     </message>
     <message>
         <source>service mode at 115200 baud</source>
@@ -387,8 +403,40 @@ Berechtigung für den Port, 130 unterbrochen.
         <translation>das Telefon hat ihn nicht vollständig ausgegeben, oder er enthält keinen Kontrast von 0 bis %1</translation>
     </message>
     <message>
-        <source>Error reading block №%1: %2.</source>
-        <translation>Fehler beim Lesen von Block №%1: %2.</translation>
+        <source>The port %1 went away: its cable or USB adapter was unplugged. Plug it in again, switch the phone off, then run the command again.</source>
+        <translation>Der Port %1 ist verschwunden: sein Kabel oder USB-Adapter wurde abgezogen. Stecken Sie ihn wieder ein, schalten Sie das Telefon aus und starten Sie den Befehl dann erneut.</translation>
+    </message>
+    <message>
+        <source>The commit had gone out, so the phone may hold the new block: run velmora read to see what it holds.</source>
+        <translation>Der Commit war schon gesendet, das Telefon kann also den neuen Block enthalten: velmora read zeigt, was es enthält.</translation>
+    </message>
+    <message>
+        <source>The phone did not confirm the loader (error №%1). Switch the phone off, run the command again and switch the phone on.</source>
+        <translation>Das Telefon hat den Loader nicht bestätigt (Fehler №%1). Schalten Sie das Telefon aus, starten Sie den Befehl erneut und schalten Sie das Telefon ein.</translation>
+    </message>
+    <message>
+        <source>The phone gave a wrong answer to %1 (error №%2), so its answers cannot be trusted and the command stopped; nothing was written. The phone stays in its service mode: switch it off, then run the command again.</source>
+        <translation>Das Telefon hat auf %1 falsch geantwortet (Fehler №%2), seinen Antworten ist also nicht zu trauen, und der Befehl hat angehalten; nichts wurde geschrieben. Das Telefon bleibt im Servicemodus: Schalten Sie es aus und starten Sie den Befehl dann erneut.</translation>
+    </message>
+    <message>
+        <source>The phone&apos;s answers cannot be trusted, so the command stopped. Switch the phone off, then run the command again.</source>
+        <translation>Den Antworten des Telefons ist nicht zu trauen, daher hat der Befehl angehalten. Schalten Sie das Telefon aus und starten Sie den Befehl dann erneut.</translation>
+    </message>
+    <message>
+        <source>Block %1 could not be read: %2. Nothing was written. Switch the phone off, then run the command again (--retries gives a failing request more rounds).</source>
+        <translation>Block %1 konnte nicht gelesen werden: %2. Nichts wurde geschrieben. Schalten Sie das Telefon aus und starten Sie den Befehl dann erneut (--retries gibt einer fehlschlagenden Anfrage mehr Runden).</translation>
+    </message>
+    <message>
+        <source>Run the command again to write the block once more.</source>
+        <translation>Starten Sie den Befehl erneut, um den Block noch einmal zu schreiben.</translation>
+    </message>
+    <message>
+        <source>Writing block %1: the phone gave no good answer to %2 (error №%3).</source>
+        <translation>Schreiben von Block %1: Das Telefon hat auf %2 keine gute Antwort gegeben (Fehler №%3).</translation>
+    </message>
+    <message>
+        <source>Reading block %1: the phone gave no good answer to %2 (error №%3).</source>
+        <translation>Lesen von Block %1: Das Telefon hat auf %2 keine gute Antwort gegeben (Fehler №%3).</translation>
     </message>
 </context>
 <context>
@@ -396,6 +444,49 @@ Berechtigung für den Port, 130 unterbrochen.
     <message>
         <source>no display found, so the window cannot open. Run Velmora in a desktop session (DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help</source>
         <translation>kein Display gefunden, das Fenster kann nicht öffnen. Starten Sie Velmora in einer Desktop-Sitzung (DISPLAY oder WAYLAND_DISPLAY nennt deren Display) oder nutzen Sie die Befehlszeile: velmora --help</translation>
+    </message>
+</context>
+<context>
+    <name>ExitCode</name>
+    <message>
+        <source>done; after a write, only once the block read back matched what was written</source>
+        <translation>erledigt; nach einem Schreibvorgang erst, wenn der zurückgelesene Block mit dem Geschriebenen übereinstimmte</translation>
+    </message>
+    <message>
+        <source>the command line is wrong; nothing was opened</source>
+        <translation>die Befehlszeile ist falsch; nichts wurde geöffnet</translation>
+    </message>
+    <message>
+        <source>the file to restore cannot be used: not a regular file, not a saved block, a contrast byte outside 0 to 63, or a block unlike the phone&apos;s; nothing was written</source>
+        <translation>die Datei für restore ist unbrauchbar: keine reguläre Datei, kein gespeicherter Block, ein Kontrastbyte außerhalb von 0 bis 63 oder ein anderer Block als der des Telefons; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>no phone answered within --wait seconds</source>
+        <translation>kein Telefon hat innerhalb von --wait Sekunden geantwortet</translation>
+    </message>
+    <message>
+        <source>a fault of the program itself</source>
+        <translation>ein Fehler des Programms selbst</translation>
+    </message>
+    <message>
+        <source>the --save or --trace file cannot be written completely, or is the file to restore, a character device or the port; nothing was written to the phone</source>
+        <translation>die Datei von --save oder --trace kann nicht vollständig geschrieben werden oder ist die Datei für restore, ein zeichenorientiertes Gerät oder der Port; nichts wurde auf das Telefon geschrieben</translation>
+    </message>
+    <message>
+        <source>the port cannot be opened (missing, not a serial port, or in use by another program) or was lost, or stdout cannot be written</source>
+        <translation>der Port lässt sich nicht öffnen (fehlt, ist kein serieller Port oder wird von einem anderen Programm benutzt) oder ging verloren, oder stdout kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the phone&apos;s answers failed: retries used up, the loader not confirmed, or the block read back differs</source>
+        <translation>die Antworten des Telefons waren fehlerhaft: Wiederholungen aufgebraucht, der Loader nicht bestätigt oder der zurückgelesene Block weicht ab</translation>
+    </message>
+    <message>
+        <source>no permission to use the port</source>
+        <translation>keine Berechtigung für den Port</translation>
+    </message>
+    <message>
+        <source>interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP</source>
+        <translation>unterbrochen durch SIGINT (Strg+C), SIGTERM oder SIGHUP</translation>
     </message>
 </context>
 <context>
@@ -518,12 +609,12 @@ Sie können das Lesen wiederholen, diesen Block überspringen oder den ganzen Le
         <translation> Das Telefon hat den Kontrast womöglich nicht übernommen; schreiben Sie ihn erneut.</translation>
     </message>
     <message>
-        <source>Block №%1 reads back with %2 bytes, where %3 were written.</source>
-        <translation>Block №%1 hat beim Zurücklesen %2 Bytes, geschrieben wurden %3.</translation>
+        <source>Block %1 read back: the phone holds %2 bytes, where %3 were written.</source>
+        <translation>Block %1 zurückgelesen: Das Telefon enthält %2 Bytes, geschrieben wurden %3.</translation>
     </message>
     <message>
-        <source>Block №%1 reads back with %2 at byte %3, where %4 was written.</source>
-        <translation>Block №%1 hat beim Zurücklesen an Byte %3 den Wert %2, geschrieben wurde %4.</translation>
+        <source>Block %1 read back: the phone holds 0x%2 at byte %3, where 0x%4 was written.</source>
+        <translation>Block %1 zurückgelesen: Das Telefon enthält 0x%2 an Byte %3, geschrieben wurde 0x%4.</translation>
     </message>
 </context>
 <context>

@@ -171,6 +171,18 @@
         <translation>--save указывает файл %1, который команда уже использует; сохраните блок в отдельный файл.</translation>
     </message>
     <message>
+        <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
+        <translation>Укажите команду первой, до параметров оконной системы: velmora read --port DEVICE.</translation>
+    </message>
+    <message>
+        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
+        <translation>--trace указывает файл %1, в котором хранится блок для восстановления; запишите трассировку в отдельный файл.</translation>
+    </message>
+    <message>
+        <source>Exit codes:</source>
+        <translation>Коды выхода:</translation>
+    </message>
+    <message>
         <source>Usage: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
        velmora read --port &lt;DEVICE&gt; [options]
        velmora write VALUE --port &lt;DEVICE&gt; [options]
@@ -193,22 +205,19 @@ Commands:
 Options:
   --port &lt;DEVICE&gt;    The port: COM1 to COM4, or a device path. With the window:
                      adds DEVICE to the port chooser and selects it.
-  --save &lt;FILE&gt;      Saves the block as read, before anything is written.
-  --json             One JSON object on stdout instead of the bare value.
-  --wait &lt;SECONDS&gt;   How long to wait for the phone to be switched on
-                     (default %2).
-  --retries &lt;N&gt;      Rounds of retries when a request keeps failing (default
-                     %3); then the command gives up. A write never skips.
+  --save &lt;FILE&gt;      Saves the block as read, before anything is written
+                     (see Saved blocks below).
+  --json             One JSON object on stdout instead of the bare value, on a
+                     failure too (see JSON below).
+  --wait &lt;SECONDS&gt;   How long to wait for the phone to be switched on: 1 to
+                     %4 (default %2).
+  --retries &lt;N&gt;      Rounds of retries when a request keeps failing: 0 to %5
+                     (default %3); then the command gives up. A write never
+                     skips a part of the block.
   -q, --quiet        No progress on stderr; errors still go there.
   --trace &lt;FILE&gt;     Writes a trace of the line to FILE (window too).
   -h, --help         Shows this help.
   -v, --version      Shows the version.
-
-Exit codes: 0 done (a write: read back and matched), 64 wrong command line,
-65 a saved file that cannot be used, 69 no phone answered within --wait,
-73 the --save or --trace file cannot be written, 74 the port cannot be opened
-or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
-130 interrupted.
 </source>
         <translation>Использование: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
                velmora read --port &lt;DEVICE&gt; [параметры]
@@ -233,31 +242,48 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
 Параметры:
   --port &lt;DEVICE&gt;    Порт: от COM1 до COM4 или путь к устройству. С окном:
                      добавляет DEVICE в список портов и выбирает его.
-  --save &lt;FILE&gt;      Сохраняет блок в том виде, как он прочитан, до записи.
-  --json             Один объект JSON в stdout вместо одного значения.
-  --wait &lt;SECONDS&gt;   Сколько ждать включения телефона (по умолчанию %2).
-  --retries &lt;N&gt;      Раунды повторов, если запрос раз за разом не удаётся
-                     (по умолчанию %3); затем команда прекращает работу.
-                     Запись никогда ничего не пропускает.
+  --save &lt;FILE&gt;      Сохраняет блок в том виде, как он прочитан, до записи
+                     (см. «Сохранённые блоки» ниже).
+  --json             Один объект JSON в stdout вместо одного значения, и при
+                     ошибке тоже (см. «JSON» ниже).
+  --wait &lt;SECONDS&gt;   Сколько ждать включения телефона: от 1 до %4
+                     (по умолчанию %2).
+  --retries &lt;N&gt;      Раунды повторов, если запрос раз за разом не удаётся:
+                     от 0 до %5 (по умолчанию %3); затем команда прекращает
+                     работу. Запись никогда не пропускает часть блока.
   -q, --quiet        Без хода работы в stderr; ошибки выводятся всё равно.
   --trace &lt;FILE&gt;     Пишет трассировку линии в FILE (и в окне).
   -h, --help         Показывает эту справку.
   -v, --version      Показывает версию.
-
-Коды выхода: 0 готово (запись: считана обратно и совпала), 64 неверная
-командная строка, 65 сохранённый файл непригоден, 69 ни один телефон не
-ответил за время --wait, 73 файл --save или --trace нельзя записать,
-74 порт не открывается или потерян, 76 ответы телефона ошибочны, 77 нет
-прав на порт, 130 прервано.
 </translation>
     </message>
     <message>
-        <source>Put the command first, before the window system&apos;s options: velmora read --port DEVICE.</source>
-        <translation>Укажите команду первой, до параметров оконной системы: velmora read --port DEVICE.</translation>
+        <source>JSON:</source>
+        <translation>JSON:</translation>
     </message>
     <message>
-        <source>--trace names the file %1, which holds the block to restore; give the trace a file of its own.</source>
-        <translation>--trace указывает файл %1, в котором хранится блок для восстановления; запишите трассировку в отдельный файл.</translation>
+        <source>--json prints one object on one line, its keys in alphabetical order: attr (the block&apos;s attribute, in hexadecimal), block (its number), contrast (its first byte), data (its bytes, in hexadecimal), port, verified (read back and matched) and written (a write was committed). A failure prints error (the message on stderr), exit (the exit code) and meaning (what the code means, in English) besides port, verified and written, and the block&apos;s keys once the phone handed the block out whole: as it did last.</source>
+        <translation>--json выводит один объект в одной строке, ключи в алфавитном порядке: attr (атрибут блока, в шестнадцатеричном виде), block (его номер), contrast (его первый байт), data (его байты, в шестнадцатеричном виде), port, verified (считан обратно и совпал) и written (запись зафиксирована). При ошибке выводятся error (сообщение из stderr), exit (код выхода) и meaning (что означает код, по-английски) наряду с port, verified и written, а ключи блока — если телефон выдал блок целиком: в том виде, в каком выдал последним.</translation>
+    </message>
+    <message>
+        <source>Saved blocks:</source>
+        <translation>Сохранённые блоки:</translation>
+    </message>
+    <message>
+        <source>--save writes one JSON object, keys in alphabetical order: attr, block, data (bytes in hexadecimal), format (&quot;velmora-block&quot;), info (the phone&apos;s answer to the info request), port, saved (the time, UTC), size and version (1). restore takes only such a file, a regular file whose contrast (its first data byte) is 0 to %1 and whose block, size and attribute are the phone&apos;s.</source>
+        <translation>--save записывает один объект JSON, ключи в алфавитном порядке: attr, block, data (байты в шестнадцатеричном виде), format («velmora-block»), info (ответ телефона на информационный запрос), port, saved (время, UTC), size и version (1). restore принимает только такой файл: обычный файл, контрастность которого (первый байт данных) от 0 до %1, а блок, размер и атрибут совпадают с блоком телефона.</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>The messages and this help speak the first language of LANGUAGE (a list such as de:en) that Velmora has, otherwise the one of LC_ALL, LC_MESSAGES or LANG; English where none is translated and in the C locale (LANGUAGE=en gives English). The data on stdout and --json&apos;s keys do not change with the language.</source>
+        <translation>Сообщения и эта справка выводятся на первом языке из LANGUAGE (списка вида de:en), который есть у Velmora, иначе на языке из LC_ALL, LC_MESSAGES или LANG; по-английски, если перевода нет, и в локали C (LANGUAGE=en даёт английский). Данные в stdout и ключи --json от языка не зависят.</translation>
+    </message>
+    <message>
+        <source>More in the manual page: man velmora</source>
+        <translation>Подробнее на странице руководства: man velmora</translation>
     </message>
 </context>
 <context>
@@ -275,20 +301,12 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <translation>Телефон принял загрузчик, но пять раз не ответил на запрос информации. Выключите и включите телефон, затем запустите команду снова.</translation>
     </message>
     <message>
-        <source>The phone did not confirm the loader. Switch the phone off, run the command again and switch the phone on.</source>
-        <translation>Телефон не подтвердил загрузчик. Выключите телефон, запустите команду снова и включите телефон.</translation>
-    </message>
-    <message>
         <source>No phone answered within %1 s. Check the cable and the port, switch the phone off, run the command again and switch the phone on.</source>
         <translation>За %1 с ни один телефон не ответил. Проверьте кабель и порт, выключите телефон, запустите команду снова и включите телефон.</translation>
     </message>
     <message>
         <source>The session ended.</source>
         <translation>Сеанс завершён.</translation>
-    </message>
-    <message>
-        <source>The phone&apos;s answers cannot be trusted; the session ended.</source>
-        <translation>Ответам телефона нельзя доверять; сеанс завершён.</translation>
     </message>
     <message>
         <source>service mode at 115200 baud</source>
@@ -383,8 +401,40 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <translation>телефон не выдал его целиком, или в нём нет контрастности от 0 до %1</translation>
     </message>
     <message>
-        <source>Error reading block №%1: %2.</source>
-        <translation>Ошибка чтения блока №%1: %2.</translation>
+        <source>The port %1 went away: its cable or USB adapter was unplugged. Plug it in again, switch the phone off, then run the command again.</source>
+        <translation>Порт %1 пропал: его кабель или USB-адаптер отключён. Подключите его снова, выключите телефон и запустите команду снова.</translation>
+    </message>
+    <message>
+        <source>The commit had gone out, so the phone may hold the new block: run velmora read to see what it holds.</source>
+        <translation>Фиксация уже была отправлена, поэтому телефон может хранить новый блок: velmora read покажет, что в нём.</translation>
+    </message>
+    <message>
+        <source>The phone did not confirm the loader (error №%1). Switch the phone off, run the command again and switch the phone on.</source>
+        <translation>Телефон не подтвердил загрузчик (ошибка №%1). Выключите телефон, запустите команду снова и включите телефон.</translation>
+    </message>
+    <message>
+        <source>The phone gave a wrong answer to %1 (error №%2), so its answers cannot be trusted and the command stopped; nothing was written. The phone stays in its service mode: switch it off, then run the command again.</source>
+        <translation>Телефон дал неверный ответ на %1 (ошибка №%2), поэтому его ответам нельзя доверять, и команда остановлена; ничего не записано. Телефон остаётся в сервисном режиме: выключите его и запустите команду снова.</translation>
+    </message>
+    <message>
+        <source>The phone&apos;s answers cannot be trusted, so the command stopped. Switch the phone off, then run the command again.</source>
+        <translation>Ответам телефона нельзя доверять, поэтому команда остановлена. Выключите телефон и запустите команду снова.</translation>
+    </message>
+    <message>
+        <source>Block %1 could not be read: %2. Nothing was written. Switch the phone off, then run the command again (--retries gives a failing request more rounds).</source>
+        <translation>Блок %1 не удалось прочитать: %2. Ничего не записано. Выключите телефон и запустите команду снова (--retries даёт неудачному запросу больше раундов).</translation>
+    </message>
+    <message>
+        <source>Run the command again to write the block once more.</source>
+        <translation>Запустите команду снова, чтобы записать блок ещё раз.</translation>
+    </message>
+    <message>
+        <source>Writing block %1: the phone gave no good answer to %2 (error №%3).</source>
+        <translation>Запись блока %1: телефон не дал верного ответа на %2 (ошибка №%3).</translation>
+    </message>
+    <message>
+        <source>Reading block %1: the phone gave no good answer to %2 (error №%3).</source>
+        <translation>Чтение блока %1: телефон не дал верного ответа на %2 (ошибка №%3).</translation>
     </message>
 </context>
 <context>
@@ -392,6 +442,49 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
     <message>
         <source>no display found, so the window cannot open. Run Velmora in a desktop session (DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help</source>
         <translation>дисплей не найден, окно открыть нельзя. Запустите Velmora в графическом сеансе (DISPLAY или WAYLAND_DISPLAY указывает его дисплей) или используйте командную строку: velmora --help</translation>
+    </message>
+</context>
+<context>
+    <name>ExitCode</name>
+    <message>
+        <source>done; after a write, only once the block read back matched what was written</source>
+        <translation>готово; после записи — только если считанный обратно блок совпал с записанным</translation>
+    </message>
+    <message>
+        <source>the command line is wrong; nothing was opened</source>
+        <translation>неверная командная строка; ничего не открывалось</translation>
+    </message>
+    <message>
+        <source>the file to restore cannot be used: not a regular file, not a saved block, a contrast byte outside 0 to 63, or a block unlike the phone&apos;s; nothing was written</source>
+        <translation>файл для restore непригоден: не обычный файл, не сохранённый блок, байт контрастности вне диапазона от 0 до 63 или блок не такой, как в телефоне; ничего не записано</translation>
+    </message>
+    <message>
+        <source>no phone answered within --wait seconds</source>
+        <translation>ни один телефон не ответил за --wait секунд</translation>
+    </message>
+    <message>
+        <source>a fault of the program itself</source>
+        <translation>ошибка самой программы</translation>
+    </message>
+    <message>
+        <source>the --save or --trace file cannot be written completely, or is the file to restore, a character device or the port; nothing was written to the phone</source>
+        <translation>файл --save или --trace нельзя записать целиком, или это файл для restore, символьное устройство или порт; в телефон ничего не записано</translation>
+    </message>
+    <message>
+        <source>the port cannot be opened (missing, not a serial port, or in use by another program) or was lost, or stdout cannot be written</source>
+        <translation>порт не открывается (отсутствует, не последовательный порт или занят другой программой) или потерян, или нельзя записать в stdout</translation>
+    </message>
+    <message>
+        <source>the phone&apos;s answers failed: retries used up, the loader not confirmed, or the block read back differs</source>
+        <translation>ответы телефона ошибочны: повторы исчерпаны, загрузчик не подтверждён или считанный обратно блок отличается</translation>
+    </message>
+    <message>
+        <source>no permission to use the port</source>
+        <translation>нет прав на порт</translation>
+    </message>
+    <message>
+        <source>interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP</source>
+        <translation>прервано сигналом SIGINT (Ctrl-C), SIGTERM или SIGHUP</translation>
     </message>
 </context>
 <context>
@@ -514,12 +607,12 @@ You can retry reading, skip this block or abort whole reading process.</source>
         <translation> Возможно, телефон не сохранил заданную контрастность; запишите её ещё раз.</translation>
     </message>
     <message>
-        <source>Block №%1 reads back with %2 bytes, where %3 were written.</source>
-        <translation>Блок №%1 при контрольном чтении: байт %2, а записано %3.</translation>
+        <source>Block %1 read back: the phone holds %2 bytes, where %3 were written.</source>
+        <translation>Блок %1 при контрольном чтении: в телефоне %2 байт, а записано %3.</translation>
     </message>
     <message>
-        <source>Block №%1 reads back with %2 at byte %3, where %4 was written.</source>
-        <translation>Блок №%1 при контрольном чтении: %2 в байте %3, а записано %4.</translation>
+        <source>Block %1 read back: the phone holds 0x%2 at byte %3, where 0x%4 was written.</source>
+        <translation>Блок %1 при контрольном чтении: в телефоне 0x%2 в байте %3, а записано 0x%4.</translation>
     </message>
 </context>
 <context>

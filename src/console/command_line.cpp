@@ -6,19 +6,19 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "console/exit_codes.h"
 #include "link/requests.h"
 
 namespace velmora {
 
 namespace {
 
-// Longest probe for the boot ROM: a day. A bench that waits longer has lost its phone;
-// the bound also keeps the milliseconds within an int.
-constexpr int kMaxWaitSeconds = 24 * 60 * 60;
-
-// Most retry rounds after a request's five sends have failed: each round is five more
-// sends, so more than this keeps a bench on one broken phone for many minutes.
-constexpr int kMaxRetries = 100;
+// The help's lines stay within a terminal of 80 columns; a line of 80 characters makes some
+// terminals wrap it.
+constexpr int kHelpColumns = 79;
+// The exit codes' list: the code after two blanks, its meaning from this column on.
+constexpr int kCodeIndent = 2;
+constexpr int kMeaningIndent = 7;
 
 // Read in the user's language when a message is made, not as the program starts.
 QString TryHelp() {
@@ -377,6 +377,48 @@ QString VersionText() {
     return ProgramAndVersion() + QLatin1Char('\n');
 }
 
+namespace {
+
+// Lays text out in lines of at most kHelpColumns characters: the first begun with first,
+// the others indented by indent blanks. A word longer than a line stands alone.
+QString Wrapped(const QString& text, const QString& first, int indent) {
+    QString out;
+    QString line = first;
+    bool lineHasWord = false;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineHasWord && line.size() + 1 + word.size() > kHelpColumns) {
+            out += line + QLatin1Char('\n');
+            line = QString(indent, QLatin1Char(' '));
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            line += QLatin1Char(' ');
+        }
+        line += word;
+        lineHasWord = true;
+    }
+    return out + line + QLatin1Char('\n');
+}
+
+// A paragraph under its heading, indented by two blanks.
+QString Section(const QString& heading, const QString& text) {
+    return QLatin1Char('\n') + heading + QLatin1Char('\n') +
+           Wrapped(text, QStringLiteral("  "), kCodeIndent);
+}
+
+QString ExitCodesSection() {
+    QString out = QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Exit codes:") +
+                  QLatin1Char('\n');
+    for (const ExitCode code : kExitCodes) {
+        const QString number = QString(kCodeIndent, QLatin1Char(' ')) + QString::number(code);
+        out += Wrapped(QCoreApplication::translate("ExitCode", ExitMeaning(code)),
+                       number.leftJustified(kMeaningIndent), kMeaningIndent);
+    }
+    return out;
+}
+
+}  // namespace
+
 QString HelpText() {
     return QCoreApplication::translate(
                "CommandLine",
@@ -402,25 +444,57 @@ QString HelpText() {
                "Options:\n"
                "  --port <DEVICE>    The port: COM1 to COM4, or a device path. With the window:\n"
                "                     adds DEVICE to the port chooser and selects it.\n"
-               "  --save <FILE>      Saves the block as read, before anything is written.\n"
-               "  --json             One JSON object on stdout instead of the bare value.\n"
-               "  --wait <SECONDS>   How long to wait for the phone to be switched on\n"
-               "                     (default %2).\n"
-               "  --retries <N>      Rounds of retries when a request keeps failing (default\n"
-               "                     %3); then the command gives up. A write never skips.\n"
+               "  --save <FILE>      Saves the block as read, before anything is written\n"
+               "                     (see Saved blocks below).\n"
+               "  --json             One JSON object on stdout instead of the bare value, on a\n"
+               "                     failure too (see JSON below).\n"
+               "  --wait <SECONDS>   How long to wait for the phone to be switched on: 1 to\n"
+               "                     %4 (default %2).\n"
+               "  --retries <N>      Rounds of retries when a request keeps failing: 0 to %5\n"
+               "                     (default %3); then the command gives up. A write never\n"
+               "                     skips a part of the block.\n"
                "  -q, --quiet        No progress on stderr; errors still go there.\n"
                "  --trace <FILE>     Writes a trace of the line to FILE (window too).\n"
                "  -h, --help         Shows this help.\n"
-               "  -v, --version      Shows the version.\n"
-               "\n"
-               "Exit codes: 0 done (a write: read back and matched), 64 wrong command line,\n"
-               "65 a saved file that cannot be used, 69 no phone answered within --wait,\n"
-               "73 the --save or --trace file cannot be written, 74 the port cannot be opened\n"
-               "or was lost, 76 the phone's answers failed, 77 no permission on the port,\n"
-               "130 interrupted.\n")
-        .arg(kMaxContrast)
-        .arg(kDefaultWaitSeconds)
-        .arg(kDefaultRetries);
+               "  -v, --version      Shows the version.\n")
+               .arg(kMaxContrast)
+               .arg(kDefaultWaitSeconds)
+               .arg(kDefaultRetries)
+               .arg(kMaxWaitSeconds)
+               .arg(kMaxRetries) +
+           ExitCodesSection() +
+           Section(QCoreApplication::translate("CommandLine", "JSON:"),
+                   QCoreApplication::translate(
+                       "CommandLine",
+                       "--json prints one object on one line, its keys in alphabetical order: "
+                       "attr (the block's attribute, in hexadecimal), block (its number), "
+                       "contrast (its first byte), data (its bytes, in hexadecimal), port, "
+                       "verified (read back and matched) and written (a write was committed). "
+                       "A failure prints error (the message on stderr), exit (the exit code) "
+                       "and meaning (what the code means, in English) besides port, verified "
+                       "and written, and the block's keys once the phone handed the block out "
+                       "whole: as it did last.")) +
+           Section(QCoreApplication::translate("CommandLine", "Saved blocks:"),
+                   QCoreApplication::translate(
+                       "CommandLine",
+                       "--save writes one JSON object, keys in alphabetical order: attr, "
+                       "block, data (bytes in hexadecimal), format (\"velmora-block\"), info "
+                       "(the phone's answer to the info request), port, saved (the time, UTC), "
+                       "size and version (1). restore takes only such a file, a regular file "
+                       "whose contrast (its first data byte) is 0 to %1 and whose block, size "
+                       "and attribute are the phone's.")
+                       .arg(kMaxContrast)) +
+           Section(QCoreApplication::translate("CommandLine", "Language:"),
+                   QCoreApplication::translate(
+                       "CommandLine",
+                       "The messages and this help speak the first language of LANGUAGE (a "
+                       "list such as de:en) that Velmora has, otherwise the one of LC_ALL, "
+                       "LC_MESSAGES or LANG; English where none is translated and in the C "
+                       "locale (LANGUAGE=en gives English). The data on stdout and --json's "
+                       "keys do not change with the language.")) +
+           QLatin1Char('\n') +
+           QCoreApplication::translate("CommandLine", "More in the manual page: man velmora") +
+           QLatin1Char('\n');
 }
 
 }  // namespace velmora

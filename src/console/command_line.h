@@ -18,6 +18,14 @@ enum class Command {
 inline constexpr int kDefaultWaitSeconds = 60;
 inline constexpr int kDefaultRetries = 2;
 
+// Longest probe for the boot ROM: a day. A bench that waits longer has lost its phone;
+// the bound also keeps the milliseconds within an int.
+inline constexpr int kMaxWaitSeconds = 24 * 60 * 60;
+
+// Most retry rounds after a request's five sends have failed: each round is five more
+// sends, so more than this keeps a bench on one broken phone for many minutes.
+inline constexpr int kMaxRetries = 100;
+
 struct CommandLine {
     Command command = Command::Window;
     QString port;         // --port; the window takes it too (added to the chooser)
@@ -60,6 +68,8 @@ QString ProgramVersion();
 // "Velmora 1.0": what --version prints, and the first line of a trace.
 QString ProgramAndVersion();
 
+// --help: the usage, the commands and options, the exit codes, --json's keys, the saved
+// file and the choice of language, in lines that fit a terminal of 80 columns.
 QString HelpText();
 QString VersionText();
 

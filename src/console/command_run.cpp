@@ -114,6 +114,10 @@ int CommandRun::Fail(const QString& problem, int exitCode) {
     if (problem != m_signalNote) {
         m_frontEnd.Problem(problem);
     }
+    if (m_line.json) {
+        m_out(
+            QString::fromUtf8(FailureJson({m_line.port, m_seen, m_committed, exitCode, problem})));
+    }
     m_trace.Note(QStringLiteral("exit %1: %2").arg(exitCode).arg(problem));
     m_trace.Flush();
     return exitCode;

@@ -49,8 +49,13 @@ public:
     // Prints the result on stdout (the value, or --json's object) and returns kExitOk.
     int Succeed(const RunReport& report);
 
-    // Writes the problem on stderr (unless a signal's note said it already), flushes the
-    // trace and returns the exit code.
+    // What the run has found and done so far, for --json's object if it fails: the block as
+    // the phone handed it out whole (before the write, then as read back), the commit.
+    void Seen(const BlockRecord& block) { m_seen = block; }
+    void Committed() { m_committed = true; }
+
+    // Writes the problem on stderr (unless a signal's note said it already), prints --json's
+    // object of the failure on stdout, flushes the trace and returns the exit code.
     int Fail(const QString& problem, int exitCode);
 
 private:
@@ -66,6 +71,8 @@ private:
     QTimer m_waitTimer;
     QTimer m_promptTimer;
     QString m_signalNote;  // what the last signal was told it does, as written on stderr
+    std::optional<BlockRecord> m_seen;
+    bool m_committed = false;
     bool m_stopPressed = false;
     bool m_waitRanOut = false;
 };

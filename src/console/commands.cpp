@@ -4,6 +4,7 @@
 
 #include "console/exit_codes.h"
 #include "session/block_read.h"
+#include "session/boot.h"
 #include "session/boot_image.h"
 #include "session/live_contrast.h"
 #include "session/service_start.h"
@@ -25,13 +26,30 @@ void Leave(Link& link, ConsoleFrontEnd& ui, bool loaderRunning) {
     link.Com().PortOpen(false);
 }
 
+// The port went away under the run. The system's reason is in the trace; in a shell it
+// only names the call that failed on the vanished device.
+QString LostText(const QString& port, bool committed) {
+    const QString lost = QCoreApplication::translate(
+                             "Console",
+                             "The port %1 went away: its cable or USB adapter was unplugged. "
+                             "Plug it in again, switch the phone off, then run the command again.")
+                             .arg(port);
+    if (!committed) {
+        return lost;
+    }
+    return lost + QLatin1Char(' ') +
+           QCoreApplication::translate("Console",
+                                       "The commit had gone out, so the phone may hold the new "
+                                       "block: run velmora read to see what it holds.");
+}
+
 // Asked before the run leaves the phone: a stop says what it did at the stage it came in.
 QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& com) {
     switch (start.end) {
         case StartEnd::OpenFailed:
             return start.openError;
         case StartEnd::LineLost:
-            return com.LostReason();
+            return LostText(com.CommPort(), false);
         case StartEnd::NoInfo:
             return QCoreApplication::translate(
                 "Console",
@@ -39,9 +57,10 @@ QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& c
                 "Switch the phone off and on, then run the command again.");
         case StartEnd::NotConfirmed:
             return QCoreApplication::translate(
-                "Console",
-                "The phone did not confirm the loader. Switch the phone off, run the command "
-                "again and switch the phone on.");
+                       "Console",
+                       "The phone did not confirm the loader (error №%1). Switch the phone off, "
+                       "run the command again and switch the phone on.")
+                .arg(kNotConfirmedError);
         case StartEnd::Stopped:
             if (run.WaitRanOut() && !run.Interrupted()) {
                 return QCoreApplication::translate(
@@ -62,12 +81,25 @@ QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& c
 // while it may go on.
 std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
     if (link.Com().Lost()) {
-        problem = link.Com().LostReason();
+        problem = LostText(run.Line().port, false);
         return kExitPort;
     }
     if (run.FrontEnd().Ended() || link.Ending()) {
-        problem = QCoreApplication::translate(
-            "Console", "The phone's answers cannot be trusted; the session ended.");
+        // The program ends without the quit request, as the window does: the phone stays
+        // in its service mode until it is switched off.
+        const std::optional<MessageSubject>& on = run.FrontEnd().EndedOn();
+        problem =
+            on ? QCoreApplication::translate(
+                     "Console",
+                     "The phone gave a wrong answer to %1 (error №%2), so its answers cannot be "
+                     "trusted and the command stopped; nothing was written. The phone stays in "
+                     "its service mode: switch it off, then run the command again.")
+                     .arg(on->request)
+                     .arg(on->errorNumber)
+               : QCoreApplication::translate(
+                     "Console",
+                     "The phone's answers cannot be trusted, so the command stopped. Switch the "
+                     "phone off, then run the command again.");
         return kExitProtocol;
     }
     if (run.Interrupted()) {
@@ -130,11 +162,16 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
                                               "the phone did not hand it out whole, or it "
                                               "holds no contrast of 0 to %1")
                       .arg(kMaxContrast);
-        co_return run.Fail(QCoreApplication::translate("Console", "Error reading block №%1: %2.")
-                               .arg(read.block.Number)
-                               .arg(why),
-                           kExitProtocol);
+        co_return run.Fail(
+            QCoreApplication::translate(
+                "Console",
+                "Block %1 could not be read: %2. Nothing was written. Switch the phone off, "
+                "then run the command again (--retries gives a failing request more rounds).")
+                .arg(read.block.Number)
+                .arg(why),
+            kExitProtocol);
     }
+    run.Seen(read.block);
     ui.Progress(QCoreApplication::translate("Console", "block %1 read: %2 bytes, contrast %3")
                     .arg(read.block.Number)
                     .arg(read.block.Data.size())
@@ -170,13 +207,19 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     // From the commit on, the phone may hold the block: a Ctrl-C then waits for the check.
     const CheckedWrite write = co_await WriteAndCheck(link, ui, toWrite, &run.StopPressed(),
                                                       [&ui] { ui.SetStage(RunStage::Committed); });
+    if (write.write.Complete()) {
+        run.Committed();
+    }
+    if (write.readBack.whole) {
+        run.Seen(write.readBack.block);
+    }
     if (write.write.halted) {
         Leave(link, ui, true);
         co_return run.Fail(InterruptNote(RunStage::Writing), kExitInterrupted);
     }
     if (link.Com().Lost()) {
         Leave(link, ui, false);
-        co_return run.Fail(link.Com().LostReason(), kExitPort);
+        co_return run.Fail(LostText(line.port, ui.Stage() == RunStage::Committed), kExitPort);
     }
     if (!write.write.Complete()) {
         Leave(link, ui, !ui.Ended());
@@ -199,7 +242,11 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     }
     if (write.firstDifference) {
         Leave(link, ui, true);
-        co_return run.Fail(DifferenceText(toWrite, write.readBack.block.Data), kExitProtocol);
+        co_return run.Fail(
+            DifferenceText(toWrite, write.readBack.block.Data) + QLatin1Char(' ') +
+                QCoreApplication::translate("Console",
+                                            "Run the command again to write the block once more."),
+            kExitProtocol);
     }
     ui.Progress(
         QCoreApplication::translate("Console", "block %1 checked: the phone holds what was written")

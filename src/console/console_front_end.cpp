@@ -32,6 +32,25 @@ QString GuidanceLine(const QString& guidance, qint64 msLeft) {
     return QCoreApplication::translate("Console", "%1 (%2 s left)").arg(text).arg(seconds);
 }
 
+QString ConsoleMessageText(const Message& message) {
+    const MessageSubject& s = message.subject;
+    if (s.verb.isEmpty()) {
+        return message.text;
+    }
+    // Whole sentences for each verb, as the box has them.
+    const char* text = s.verb == QLatin1String("writing")
+                           ? QT_TRANSLATE_NOOP("Console",
+                                               "Writing block %1: the phone gave no good answer "
+                                               "to %2 (error №%3).")
+                           : QT_TRANSLATE_NOOP("Console",
+                                               "Reading block %1: the phone gave no good answer "
+                                               "to %2 (error №%3).");
+    return QCoreApplication::translate("Console", text)
+        .arg(s.block)
+        .arg(s.request)
+        .arg(s.errorNumber);
+}
+
 QString ProgressForStatus(const QString& statusText) {
     if (statusText == QLatin1String(status::kScanning)) {
         return QCoreApplication::translate("Console", "scanning for the phone's boot ROM");
@@ -92,7 +111,11 @@ void ConsoleFrontEnd::RepeatGuidance() {
 }
 
 Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
-    Problem(message.text);
+    if (message.buttons == MessageButtons::Ok && message.subject.errorNumber != 0) {
+        m_endedOn = message.subject;
+    } else {
+        Problem(ConsoleMessageText(message));
+    }
     int& retried = m_retried[message.text];
     const Answer answer = PolicyAnswer(message, retried, m_retries);
     if (answer == Answer::Retry) {

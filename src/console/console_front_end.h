@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "console/run_stage.h"
 #include "session/session_ui.h"
@@ -25,13 +26,20 @@ Answer PolicyAnswer(const Message& message, int retriedSoFar, int retries);
 // "Switch the phone on now (42 s left)"; the plain guidance once no time is left to tell.
 QString GuidanceLine(const QString& guidance, qint64 msLeft);
 
+// A box's text in the command line's words: a block's box names the block, the request and
+// the error's number, and leaves out the window's buttons (Retry, skip, abort), which the
+// console answers itself. Other boxes keep their text.
+QString ConsoleMessageText(const Message& message);
+
 // The progress line for a status text of the session ("boot ROM answered, sending the
 // loader"); empty for texts the command reports in its own words.
 QString ProgressForStatus(const QString& statusText);
 
 // The console in place of the window: the session's status texts become progress lines on
 // stderr (none with -q), guidance becomes the prompt with the time left, a message box is
-// written out and answered by PolicyAnswer, and the end of the program is recorded for the
+// written out in the console's words and answered by PolicyAnswer (a box the program ends on
+// that names an error is kept for the command's last line, which says it with what to do
+// next), and the end of the program is recorded for the
 // command to report. Lines go to `err` one at a time, without their line break.
 class ConsoleFrontEnd final : public SessionUi {
 public:
@@ -64,6 +72,8 @@ public:
 
     // The session ended the program (a failure it cannot go on from): exit 76.
     bool Ended() const { return m_ended; }
+    // The error of the box the program ended on, when it named one.
+    const std::optional<MessageSubject>& EndedOn() const { return m_endedOn; }
 
 private:
     void Write(const QString& line) const;
@@ -76,6 +86,7 @@ private:
     QString m_guidance;
     QDeadlineTimer m_probeDeadline{QDeadlineTimer::Forever};
     RunStage m_stage = RunStage::Opening;
+    std::optional<MessageSubject> m_endedOn;
     bool m_ended = false;
 };
 

@@ -14,7 +14,17 @@ enum ExitCode : int {
     kExitPort = 74,          // EX_IOERR: the port cannot be opened, or was lost
     kExitProtocol = 76,      // EX_PROTOCOL: the phone's answers failed
     kExitPermission = 77,    // EX_NOPERM: no permission on the port
-    kExitInterrupted = 130,  // SIGINT or SIGTERM (128 + SIGINT, as shells report Ctrl-C)
+    kExitInterrupted = 130,  // SIGINT, SIGTERM or SIGHUP (128 + SIGINT, as shells report Ctrl-C)
 };
+
+// Every exit code, in the order --help and the manual page list them.
+inline constexpr ExitCode kExitCodes[] = {
+    kExitOk,           kExitUsage, kExitBadFile,  kExitNoPhone,    kExitSoftware,
+    kExitCannotCreate, kExitPort,  kExitProtocol, kExitPermission, kExitInterrupted,
+};
+
+// What the code means, in English as the code has it (--json's "meaning"); the help
+// shows it translated (context "ExitCode"). Empty for a number that is no exit code.
+const char* ExitMeaning(int code);
 
 }  // namespace velmora

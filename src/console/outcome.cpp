@@ -56,16 +56,43 @@ QByteArray ResultLine(const RunReport& report) {
     return QByteArray::number(ContrastOf(report.block)) + '\n';
 }
 
+namespace {
+
+void PutBlock(QJsonObject& o, const BlockRecord& block) {
+    o[QStringLiteral("contrast")] = ContrastOf(block);
+    o[QStringLiteral("block")] = block.Number;
+    o[QStringLiteral("attr")] = HexBytes(OneByte(block.Attr));
+    o[QStringLiteral("data")] = HexBytes(block.Data);
+}
+
+// One line; the object's keys come in alphabetical order.
+QByteArray Line(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+}  // namespace
+
 QByteArray ResultJson(const RunReport& report) {
     QJsonObject o;
     o[QStringLiteral("port")] = report.port;
-    o[QStringLiteral("contrast")] = ContrastOf(report.block);
-    o[QStringLiteral("block")] = report.block.Number;
-    o[QStringLiteral("attr")] = HexBytes(OneByte(report.block.Attr));
-    o[QStringLiteral("data")] = HexBytes(report.block.Data);
+    PutBlock(o, report.block);
     o[QStringLiteral("written")] = report.written;
     o[QStringLiteral("verified")] = report.verified;
-    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    return Line(o);
+}
+
+QByteArray FailureJson(const FailureReport& report) {
+    QJsonObject o;
+    o[QStringLiteral("port")] = report.port;
+    if (report.block) {
+        PutBlock(o, *report.block);
+    }
+    o[QStringLiteral("written")] = report.written;
+    o[QStringLiteral("verified")] = false;
+    o[QStringLiteral("exit")] = report.exitCode;
+    o[QStringLiteral("meaning")] = QString::fromLatin1(ExitMeaning(report.exitCode));
+    o[QStringLiteral("error")] = report.error;
+    return Line(o);
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "console/exit_codes.h"
 #include "session/block.h"
@@ -41,5 +42,18 @@ QByteArray ResultLine(const RunReport& report);
 // --json: {"port": ..., "contrast": 32, "block": 5007, "attr": "00", "data": "20 01 ...",
 // "written": false, "verified": false}, on one line.
 QByteArray ResultJson(const RunReport& report);
+
+// What a command that failed had found and done when it stopped.
+struct FailureReport {
+    QString port;
+    std::optional<BlockRecord> block;  // as the phone last handed it out whole, if it did
+    bool written = false;              // a write was committed
+    int exitCode = kExitSoftware;
+    QString error;  // the message written on stderr
+};
+
+// --json of a failure: port, written, "verified": false, "exit", its "meaning" (English, as
+// ExitMeaning has it) and "error"; attr, block, contrast and data only with a block.
+QByteArray FailureJson(const FailureReport& report);
 
 }  // namespace velmora

@@ -60,7 +60,10 @@ QCoro::Task<BootEnd> SendServiceBoot(Link& link, SessionUi& ui, const ByteString
     }
 
     link.SetEnding();
-    co_await ui.Ask(FatalMessage(QCoreApplication::translate("Session", "Error №2 (&HA5)...")));
+    // The error names the byte that did not come.
+    co_await ui.Ask(
+        FatalMessage(QCoreApplication::translate("Session", "Error №2 (&HA5)..."),
+                     MessageSubject::Error(kNotConfirmedError, QStringLiteral("&HA5"))));
     ui.EndProgram();
     co_return BootEnd::NotConfirmed;
 }

@@ -11,6 +11,9 @@ namespace velmora {
 // One probe cycle of the boot exchange; also the wait for the confirmation 0xA5.
 inline constexpr int kBootPauseMs = 100;
 
+// The number of the error shown when the confirmation does not come.
+inline constexpr int kNotConfirmedError = 2;
+
 // How the upload ended.
 enum class BootEnd {
     Confirmed,     // the phone took the loader (a Stop press may have come meanwhile)

@@ -18,9 +18,11 @@ QCoro::Task<> SetContrast(Link& link, SessionUi& ui, std::int16_t value) {
         co_return;
     }
     link.SetEnding();
+    const QString name = QString::fromLatin1(kSetContrastRequest.name);
     co_await ui.Ask(FatalMessage(QCoreApplication::translate("Session", "Error №%1 (%2)...")
                                      .arg(kSetContrastRequest.errorNumber)
-                                     .arg(QString::fromLatin1(kSetContrastRequest.name))));
+                                     .arg(name),
+                                 MessageSubject::Error(kSetContrastRequest.errorNumber, name)));
     ui.EndProgram();
 }
 

@@ -25,6 +25,7 @@ Message BlockErrorMessage(int errorNumber, const QString& query, const QString& 
     m.icon = MessageIcon::Warning;
     m.buttons = MessageButtons::AbortRetryIgnore;
     m.defaultButton = Answer::Ignore;
+    m.subject = {errorNumber, query, verb, block};
     return m;
 }
 
@@ -51,8 +52,10 @@ Message WarningMessage(const QString& text) {
     return OkMessage(text, QString::fromLatin1(kProgramTitle), MessageIcon::Warning);
 }
 
-Message FatalMessage(const QString& text) {
-    return OkMessage(text, QString::fromLatin1(kProgramTitle), MessageIcon::None);
+Message FatalMessage(const QString& text, const MessageSubject& subject) {
+    Message m = OkMessage(text, QString::fromLatin1(kProgramTitle), MessageIcon::None);
+    m.subject = subject;
+    return m;
 }
 
 }  // namespace velmora

@@ -21,7 +21,7 @@ Message ErrorMessage(const QString& text, const QString& title);
 Message WarningMessage(const QString& text);
 
 // A box with only an OK button and no icon, under the program's title: the messages
-// after which the program ends.
-Message FatalMessage(const QString& text);
+// after which the program ends. subject names the error it tells, if any.
+Message FatalMessage(const QString& text, const MessageSubject& subject = {});
 
 }  // namespace velmora

@@ -2,12 +2,30 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <cstdint>
 
 namespace velmora {
 
 enum class MessageIcon { None, Critical, Warning };
 enum class MessageButtons { Ok, AbortRetryIgnore };
 enum class Answer { Ok, Abort, Retry, Ignore };
+
+// What a box about a failed request is about, for a front end that words it its own way
+// (the console, where the box's words of buttons and steps mean nothing).
+struct MessageSubject {
+    int errorNumber = 0;     // the number of its error message; 0 for a box without one
+    QString request;         // what the error names in brackets: "BlockInfoQuery", "&HA5"
+    QString verb;            // a block's box: "reading" or "writing"; empty otherwise
+    std::int16_t block = 0;  // the block of a block's box
+
+    // A box that names an error and the request (or byte) it is about, no block.
+    static MessageSubject Error(int number, const QString& request) {
+        MessageSubject s;
+        s.errorNumber = number;
+        s.request = request;
+        return s;
+    }
+};
 
 // A message box as the session asks for it.
 struct Message {
@@ -16,6 +34,7 @@ struct Message {
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     Answer defaultButton = Answer::Ok;
+    MessageSubject subject;
 };
 
 // What the steps of a session need of the front end that runs them: the window, or the

@@ -38,13 +38,15 @@ QString DifferenceText(const BlockRecord& written, const ByteString& read) {
     }
     if (*at >= written.Data.size() || *at >= read.size()) {
         return QCoreApplication::translate(
-                   "Session", "Block №%1 reads back with %2 bytes, where %3 were written.")
+                   "Session",
+                   "Block %1 read back: the phone holds %2 bytes, where %3 were written.")
             .arg(written.Number)
             .arg(read.size())
             .arg(written.Data.size());
     }
     return QCoreApplication::translate(
-               "Session", "Block №%1 reads back with %2 at byte %3, where %4 was written.")
+               "Session",
+               "Block %1 read back: the phone holds 0x%2 at byte %3, where 0x%4 was written.")
         .arg(written.Number)
         .arg(HexBytes(read.mid(*at, 1)))
         .arg(*at)

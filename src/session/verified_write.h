@@ -27,8 +27,8 @@ QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord b
 // The first position where two blocks differ, a shorter one differing where it ends.
 std::optional<qsizetype> FirstDifference(const ByteString& written, const ByteString& read);
 
-// What differs, for the user: "Block №5007 reads back with 09 at byte 0, where 0A was
-// written." or, for a block read back shorter or longer, its size.
+// What differs, for the user: "Block 5007 read back: the phone holds 0x09 at byte 0, where
+// 0x0A was written." or, for a block read back shorter or longer, the sizes.
 QString DifferenceText(const BlockRecord& written, const ByteString& read);
 
 }  // namespace velmora

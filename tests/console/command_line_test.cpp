@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
 #include <vector>
+
+#include "console/exit_codes.h"
 
 namespace velmora {
 namespace {
@@ -186,13 +191,113 @@ TEST(CommandLineRouting, TheToolkitsOptionsAreLeftToTheToolkit) {
 
 TEST(CommandLineHelp, ListsEachCommandWithAnExampleAndTheExitCodes) {
     const QString help = HelpText();
-    for (const char* part : {"velmora read --port /dev/ttyUSB0",
-                             "velmora write 42 --port /dev/ttyUSB0 --save before.json",
-                             "velmora restore before.json --port /dev/ttyUSB0", "--port <DEVICE>",
-                             "--trace <FILE>", "64 wrong command line", "130 interrupted"}) {
+    for (const char* part :
+         {"velmora read --port /dev/ttyUSB0",
+          "velmora write 42 --port /dev/ttyUSB0 --save before.json",
+          "velmora restore before.json --port /dev/ttyUSB0", "--port <DEVICE>", "--trace <FILE>",
+          "\n  64   the command line is wrong", "\n  130  interrupted"}) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part;
     }
     EXPECT_EQ(VersionText(), QStringLiteral("Velmora 1.0\n"));
+}
+
+// What a script needs from --help: every exit code the program ends with and what it means,
+// the keys of --json's object and of the saved file, the ranges --wait and --retries take
+// (the parser's own bounds), and how the language is chosen.
+TEST(CommandLineHelp, GivesTheExitCodesTheJsonKeysTheRangesAndTheLanguage) {
+    const QString help = HelpText();
+    // The codes as the manual page lists them; each one in --help with its meaning.
+    struct Code {
+        int code;
+        const char* says;
+    };
+    const Code codes[] = {
+        {0, "done"},
+        {64, "command line is wrong"},
+        {65, "file to restore cannot be used"},
+        {69, "no phone answered"},
+        {70, "fault of the program"},
+        {73, "--save or --trace file cannot be written"},
+        {74, "port cannot be opened"},
+        {76, "phone's answers failed"},
+        {77, "no permission"},
+        {130, "SIGHUP"},
+    };
+    for (const Code& c : codes) {
+        const QString meaning = QString::fromLatin1(ExitMeaning(c.code));
+        EXPECT_TRUE(meaning.contains(QLatin1String(c.says))) << c.code;
+        const QString entry = QStringLiteral("\n  %1").arg(c.code).leftJustified(8) +
+                              meaning.section(QLatin1Char(' '), 0, 2);
+        EXPECT_TRUE(help.contains(entry)) << entry.toStdString();
+    }
+    // And no code the program has is left out of the list.
+    for (const ExitCode code : kExitCodes) {
+        EXPECT_TRUE(std::any_of(std::begin(codes), std::end(codes),
+                                [code](const Code& c) { return c.code == code; }))
+            << code << " is not in the documented list";
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  %1 ").arg(code))) << code;
+    }
+    EXPECT_STREQ(ExitMeaning(1), "");
+
+    for (const char* key :
+         {"attr", "block", "contrast", "data", "port", "verified", "written", "error", "exit",
+          "meaning", "format", "info", "saved", "size", "version", "velmora-block"}) {
+        EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(key)))) << key;
+    }
+    for (const QString& range :
+         {QStringLiteral("1 to\n                     %1").arg(kMaxWaitSeconds),
+          QStringLiteral("0 to %1").arg(kMaxRetries)}) {
+        EXPECT_TRUE(help.contains(range)) << range.toStdString();
+    }
+    // The bounds are the parser's.
+    const auto parses = [](const char* option, int value) {
+        return ParseCommandLine(QStringList({"velmora", "read", "--port", "COM1",
+                                             QString::fromLatin1(option), QString::number(value)}))
+            .Ok();
+    };
+    EXPECT_TRUE(parses("--wait", kMaxWaitSeconds));
+    EXPECT_FALSE(parses("--wait", kMaxWaitSeconds + 1));
+    EXPECT_TRUE(parses("--retries", kMaxRetries));
+    EXPECT_FALSE(parses("--retries", kMaxRetries + 1));
+    for (const char* part : {"LANGUAGE", "de:en", "LC_ALL", "LC_MESSAGES", "LANG;"}) {
+        EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
+    }
+}
+
+// The manual page says what --help says: each exit code the program has with its meaning, the
+// keys of --json's object, the ranges of --wait and --retries, and the language's variables.
+TEST(ManualPage, DocumentsTheExitCodesTheJsonKeysTheRangesAndTheLanguage) {
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/packaging/man/velmora.1.in"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString page = QString::fromUtf8(file.readAll());
+    const auto section = [&page](const char* name) {
+        const qsizetype start = page.indexOf(QStringLiteral("\n.SH %1\n").arg(name));
+        const qsizetype end = page.indexOf(QLatin1String("\n.SH "), start + 1);
+        return start < 0 ? QString() : page.mid(start, end - start);
+    };
+    const QString exitStatus = section("EXIT STATUS");
+    for (const ExitCode code : kExitCodes) {
+        // ".TP", ".B 74", then the line that says what it means.
+        const QRegularExpression entry(QStringLiteral("\\.TP\\n\\.B %1\\n[^.\\n]").arg(code));
+        EXPECT_TRUE(entry.match(exitStatus).hasMatch()) << code << " has no entry of its own";
+    }
+    const QString json = section("JSON OUTPUT");
+    for (const char* key : {"attr", "block", "contrast", "data", "port", "verified", "written",
+                            "error", "exit", "meaning"}) {
+        EXPECT_TRUE(json.contains(QStringLiteral("\n.TP\n.B %1\n").arg(key))) << key;
+    }
+    const QString saved = section("SAVED BLOCKS");
+    for (const char* key :
+         {"attr", "block", "data", "format", "info", "port", "saved", "size", "version"}) {
+        EXPECT_TRUE(saved.contains(QStringLiteral("\"%1\":").arg(key))) << key;
+    }
+    const QString options = section("OPTIONS");
+    EXPECT_TRUE(options.contains(QStringLiteral("from 1 to %1").arg(kMaxWaitSeconds)));
+    EXPECT_TRUE(options.contains(QStringLiteral("from 0 to %1").arg(kMaxRetries)));
+    const QString environment = section("ENVIRONMENT");
+    for (const char* variable : {".B LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        EXPECT_TRUE(environment.contains(QLatin1String(variable))) << variable;
+    }
 }
 
 }  // namespace

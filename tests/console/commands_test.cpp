@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--forget", "commit"},
                               {"write", "42", "--port", kPort},
                               76,
-                              "reads back with 11 at byte 0, where 2A was written",
+                              "the phone holds 0x11 at byte 0, where 0x2A was written",
                               Sent::Frames}),
     [](const auto& info) { return std::string(info.param.name); });
 

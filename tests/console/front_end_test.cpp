@@ -55,13 +55,11 @@ TEST_F(FrontEnd, EachQuestionIsRetriedItsOwnRoundsThenAbortedAndSaysSo) {
     EXPECT_EQ(ui.AnswerMessage(chunk), Answer::Abort);
     EXPECT_EQ(ui.AnswerMessage(commit), Answer::Retry);
 
-    // The box's words, line by line, then the choice made.
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("velmora: Error №16 (WBlockDataQuery) while writing "
-                                       "block № 5007..."));
-    EXPECT_EQ(lines[1], QStringLiteral("         You can retry writing, skip this block or "
-                                       "abort whole writing process."));
-    EXPECT_EQ(lines[2], QStringLiteral("velmora: retrying (round 1 of 2)"));
+    // What failed, in the command line's words, then the choice made.
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("velmora: Writing block 5007: the phone gave no good "
+                                       "answer to WBlockDataQuery (error №16)."));
+    EXPECT_EQ(lines[1], QStringLiteral("velmora: retrying (round 1 of 2)"));
     EXPECT_TRUE(
         lines.contains(QStringLiteral("velmora: giving up after 2 rounds of retries (--retries)")));
 }
@@ -102,8 +100,10 @@ TEST_F(FrontEnd, QuietSilencesProgressAndPromptsButNotProblems) {
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(ui.AnswerMessage(WriteChunkError()), Answer::Abort);
     ui.Problem(QStringLiteral("The port COM1 cannot be opened."));
-    EXPECT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines.last(), QStringLiteral("velmora: The port COM1 cannot be opened."));
+    EXPECT_EQ(lines, QStringList({"velmora: Writing block 5007: the phone gave no good answer to "
+                                  "WBlockDataQuery (error №16).",
+                                  "velmora: giving up (--retries 0)",
+                                  "velmora: The port COM1 cannot be opened."}));
 }
 
 TEST_F(FrontEnd, PromptCountsDownToTheProbesDeadline) {
@@ -132,6 +132,62 @@ TEST_F(FrontEnd, EndOfTheProgramIsRecordedNotCarriedOut) {
     ui.EndProgram();
     EXPECT_TRUE(ui.Ended());
     EXPECT_EQ(lines, QStringList({"velmora: Error №2 (&HA5)..."}));
+    EXPECT_FALSE(ui.EndedOn());
+}
+
+// The boxes a command can meet, as the session asks them: the console writes what failed
+// in its own words, without the window's buttons and steps (retry, skip, abort, Init) or
+// the box's notation of a byte (&HA5). A box the program ends on is kept, not written: the
+// command's last line tells it with what to do next.
+TEST_F(FrontEnd, BoxesAreToldInTheCommandLinesWords) {
+    struct Row {
+        const char* name;
+        Message box;
+        const char* line;  // empty: nothing written, the box is kept for the last line
+    };
+    const Row rows[] = {
+        {"block info read",
+         BlockErrorMessage(5, QStringLiteral("BlockInfoQuery"), QStringLiteral("reading"), 5007),
+         "Reading block 5007: the phone gave no good answer to BlockInfoQuery (error №5)."},
+        {"chunk read",
+         BlockErrorMessage(6, QStringLiteral("BlockDataQuery"), QStringLiteral("reading"), 5007),
+         "Reading block 5007: the phone gave no good answer to BlockDataQuery (error №6)."},
+        {"write announcement",
+         BlockErrorMessage(15, QStringLiteral("WBlockInfoQuery"), QStringLiteral("writing"), 5007),
+         "Writing block 5007: the phone gave no good answer to WBlockInfoQuery (error №15)."},
+        {"commit of a negative block",
+         BlockErrorMessage(17, QStringLiteral("WBlockOKQuery"), QStringLiteral("writing"), -3),
+         "Writing block -3: the phone gave no good answer to WBlockOKQuery (error №17)."},
+        {"loader not confirmed",
+         FatalMessage(QStringLiteral("Error №2 (&HA5)..."),
+                      MessageSubject::Error(2, QStringLiteral("&HA5"))),
+         ""},
+        {"live contrast",
+         FatalMessage(QStringLiteral("Error №7 (SetContrastQuery)..."),
+                      MessageSubject::Error(7, QStringLiteral("SetContrastQuery"))),
+         ""},
+    };
+    for (const Row& r : rows) {
+        lines.clear();
+        ConsoleFrontEnd ui = Make(false, 0);
+        ui.AnswerMessage(r.box);
+        const QString all = lines.join(QLatin1Char('\n'));
+        for (const char* windowWords : {"skip this block", "retry reading", "retry writing",
+                                        "abort whole", "Init", "&H", "...", "\r"}) {
+            EXPECT_FALSE(all.contains(QLatin1String(windowWords)))
+                << r.name << ": " << all.toStdString();
+        }
+        if (*r.line == '\0') {
+            EXPECT_TRUE(lines.isEmpty()) << r.name << ": " << all.toStdString();
+            ASSERT_TRUE(ui.EndedOn()) << r.name;
+            EXPECT_EQ(ui.EndedOn()->errorNumber, r.box.subject.errorNumber) << r.name;
+            EXPECT_EQ(ui.EndedOn()->request, r.box.subject.request) << r.name;
+        } else {
+            ASSERT_FALSE(lines.isEmpty()) << r.name;
+            EXPECT_EQ(lines[0], QStringLiteral("velmora: ") + QString::fromUtf8(r.line)) << r.name;
+            EXPECT_FALSE(ui.EndedOn()) << r.name;
+        }
+    }
 }
 
 TEST(InterruptRules, WhatACtrlCMayStillDoAtEachStage) {

@@ -112,7 +112,7 @@ for page in velmora velmora-phone; do
     fail "$page.1 does not carry version $version: $(zcat "$manual" | head -1)"
 done
 # The exit codes of the command line, each with its meaning.
-for code in 0 64 65 69 73 74 76 77 130; do
+for code in 0 64 65 69 70 73 74 76 77 130; do
   zcat "$root/usr/share/man/man1/velmora.1.gz" | grep -A1 -x "\.B $code" | tail -1 | grep -q . ||
     fail "velmora.1 does not explain exit code $code"
 done

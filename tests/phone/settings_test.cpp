@@ -81,6 +81,22 @@ TEST(PhoneCommandLine, HelpNamesTheStepsAndTheTraceForm) {
     }
 }
 
+// The help names the program and what it is, whatever process reads the command line (the
+// phone reads it before it has an application), and fits a terminal of 80 columns (the
+// parser lays the options' texts out in lines of up to 80 characters).
+TEST(PhoneCommandLine, HelpNamesTheProgramAndFitsEightyColumns) {
+    PhoneSettings s;
+    QString message;
+    ASSERT_EQ(Parse({"--help"}, s, message), CommandLine::Help);
+    EXPECT_TRUE(message.startsWith(QLatin1String("Usage: velmora-phone [options]\n")))
+        << message.left(80).toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("the virtual phone of Velmora")));
+    EXPECT_TRUE(message.contains(QLatin1String("Exit codes: 0")));
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+    }
+}
+
 struct BadLine {
     QStringList options;
     const char* said;  // a part of the message

@@ -8,33 +8,45 @@ namespace {
 
 constexpr int kMaxPercent = 100;
 
+// The help is asked for before any application exists, so the parser does not know the
+// program's name: the usage line is the program's own.
+const char kUsage[] = "Usage: velmora-phone [options]\n";
+
 const char kDescription[] =
-    "Plays a phone on a pseudo-terminal, so that Velmora can be tried, shown and tested\n"
-    "without a phone. Prints the device to give to `velmora --port` as the first line on\n"
-    "stdout, then plays the boot ROM (probe 55, answer A0, upload of the loader, A5) and\n"
-    "the service-mode loader (info, speed change to 115200, live contrast, block read and\n"
-    "write, quit) on a store of parameter blocks. Ends on SIGTERM or SIGINT, saving the\n"
-    "store; SIGUSR1 switches the phone off and on (back to the boot ROM).";
+    "velmora-phone, the virtual phone of Velmora: plays a phone on a\n"
+    "pseudo-terminal, so that Velmora can be tried, shown and tested without a\n"
+    "phone. Prints the device to give to `velmora --port` as the first line on\n"
+    "stdout, then plays the boot ROM (probe 55, answer A0, upload of the loader,\n"
+    "A5) and the service-mode loader (info, speed change to 115200, live contrast,\n"
+    "block read and write, quit) on a store of parameter blocks. Ends on SIGTERM,\n"
+    "SIGINT or SIGHUP, saving the store; SIGUSR1 switches the phone off and on\n"
+    "(back to the boot ROM).";
 
 const char kEpilog[] =
     "\n"
-    "Steps a misbehaviour is aimed at:\n"
-    "  boot, info, speed, contrast, block-info, block-data, write-info, write-data, commit\n"
-    "COUNT limits a misbehaviour to the first COUNT requests of its step (all by default);\n"
-    "options may be given more than once. A spoiled speed reply leaves the phone at 57600.\n"
+    "Steps a misbehaviour is aimed at: boot, info, speed, contrast, block-info,\n"
+    "  block-data, write-info, write-data, commit\n"
+    "COUNT limits a misbehaviour to the first COUNT requests of its step (all by\n"
+    "default); options may be given more than once. A spoiled speed reply leaves the\n"
+    "phone at 57600.\n"
     "\n"
     "Store file: one block a line, \"block 5007 attr 00 data 20 01 02 ...\" (number in\n"
-    "decimal, bytes in hexadecimal; # starts a comment). Without one, block 5007 holds 45\n"
-    "bytes: 20, then 01 to 2C, attribute 00.\n"
+    "decimal, bytes in hexadecimal; # starts a comment). Without one, block 5007\n"
+    "holds 45 bytes: 20, then 01 to 2C, attribute 00.\n"
     "\n"
     "Trace file: one event a line, times in CLOCK_MONOTONIC nanoseconds:\n"
     "  <ns> rx <baud> <hex bytes>       bytes from the program\n"
     "  <ns> tx <baud> <hex bytes>       bytes to the program\n"
-    "  <ns> req <Name> [key=value ...]  a request understood (Probe, Upload, InfoQuery,\n"
-    "                                   SpeedQuery, SetContrastQuery, BlockInfoQuery,\n"
-    "                                   BlockDataQuery, WBlockInfoQuery, WBlockDataQuery,\n"
+    "  <ns> req <Name> [key=value ...]  a request understood (Probe, Upload,\n"
+    "                                   InfoQuery, SpeedQuery, SetContrastQuery,\n"
+    "                                   BlockInfoQuery, BlockDataQuery,\n"
+    "                                   WBlockInfoQuery, WBlockDataQuery,\n"
     "                                   WBlockOKQuery, QuitQuery)\n"
-    "  <ns> note <text>                 garbage, refusals, changes of mode\n";
+    "  <ns> note <text>                 garbage, refusals, changes of mode\n"
+    "\n"
+    "Exit codes: 0 after a signal or (with --exit-on-quit) the quit request; 1 when\n"
+    "the phone cannot be set up (pseudo-terminal, trace, store, link); 2 for a wrong\n"
+    "command line. More in the manual page: man velmora-phone\n";
 
 struct FaultOption {
     Fault fault;
@@ -156,7 +168,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
         return CommandLine::Error;
     }
     if (parser.isSet(help)) {
-        message = parser.helpText() + QString::fromLatin1(kEpilog);
+        const QString text = parser.helpText();
+        message = QString::fromLatin1(kUsage) + text.mid(text.indexOf(QLatin1Char('\n')) + 1) +
+                  QString::fromLatin1(kEpilog);
         return CommandLine::Help;
     }
     if (!parser.positionalArguments().isEmpty()) {
