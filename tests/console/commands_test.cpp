@@ -413,8 +413,8 @@ struct CommitRun {
     QStringList arguments;  // after "write 42"
     int exitCode;
     const char* says;
-    int commitsSent;      // commit frames the program put on the line
-    quint8 storedAfter;   // the contrast the phone's store holds at the end
+    int commitsSent;     // commit frames the program put on the line
+    quint8 storedAfter;  // the contrast the phone's store holds at the end
 };
 
 void PrintTo(const CommitRun& c, std::ostream* os) {
