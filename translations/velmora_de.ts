@@ -323,10 +323,6 @@ Optionen:
         <translation>Block %1 gelesen: %2 Bytes, Kontrast %3</translation>
     </message>
     <message>
-        <source>The phone did not take the write of block №%1; it may still hold the old contents.</source>
-        <translation>Das Telefon hat das Schreiben von Block №%1 nicht angenommen; er enthält womöglich noch den alten Inhalt.</translation>
-    </message>
-    <message>
         <source>block %1 written</source>
         <translation>Block %1 geschrieben</translation>
     </message>
@@ -438,6 +434,30 @@ Optionen:
         <source>Reading block %1: the phone gave no good answer to %2 (error №%3).</source>
         <translation>Lesen von Block %1: Das Telefon hat auf %2 keine gute Antwort gegeben (Fehler №%3).</translation>
     </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1, and reading it back failed: it may hold the old or the new contents. Run `velmora read` to see which.</source>
+        <translation>Das Telefon hat den Commit von Block №%1 nicht bestätigt, und das Zurücklesen schlug fehl: es kann den alten oder den neuen Inhalt enthalten. Führen Sie `velmora read` aus, um zu sehen, welchen.</translation>
+    </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1 and still holds its old contents: nothing was stored.</source>
+        <translation>Das Telefon hat den Commit von Block №%1 nicht bestätigt und enthält noch den alten Inhalt: es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1, and it holds neither the old contents nor what was written: %2</source>
+        <translation>Das Telefon hat den Commit von Block №%1 nicht bestätigt und enthält weder den alten Inhalt noch das Geschriebene: %2</translation>
+    </message>
+    <message>
+        <source>The phone did not take the write of block №%1, so no commit was sent: nothing was stored, and the phone keeps its old contents.</source>
+        <translation>Das Telefon hat das Schreiben von Block №%1 nicht angenommen, daher wurde kein Commit gesendet: es wurde nichts gespeichert, das Telefon behält den alten Inhalt.</translation>
+    </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1, but the block reads back as written.</source>
+        <translation>Das Telefon hat den Commit von Block №%1 nicht bestätigt, aber der Block liest sich zurück wie geschrieben.</translation>
+    </message>
+    <message>
+        <source>giving up: the phone sent nothing at all, so it is not retried (is it switched on, and is the cable in?)</source>
+        <translation>Abbruch: das Telefon hat gar nichts gesendet, daher kein neuer Versuch (ist es eingeschaltet und das Kabel eingesteckt?)</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -518,6 +538,26 @@ Optionen:
     <message>
         <source>No hardware on %1. USB: %2.</source>
         <translation>Keine Hardware an %1. USB: %2.</translation>
+    </message>
+    <message>
+        <source>Nothing stored: the phone keeps its old contrast.</source>
+        <translation>Nichts gespeichert: alter Kontrast bleibt.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 reads back stored after all.</source>
+        <translation>Kontrast %1 doch gespeichert (gelesen).</translation>
+    </message>
+    <message>
+        <source>Contrast %1 not stored: the phone holds %2.</source>
+        <translation>Kontrast %1 nicht gespeichert: Telefon hat %2.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 not stored whole; write again.</source>
+        <translation>Kontrast %1 nicht ganz gespeichert; neu schreiben.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 may not be stored; read it.</source>
+        <translation>Kontrast %1 evtl. nicht gespeichert; lesen.</translation>
     </message>
 </context>
 <context>

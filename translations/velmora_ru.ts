@@ -321,10 +321,6 @@ Options:
         <translation>блок %1 прочитан (байт: %2), контрастность %3</translation>
     </message>
     <message>
-        <source>The phone did not take the write of block №%1; it may still hold the old contents.</source>
-        <translation>Телефон не принял запись блока №%1; возможно, в нём осталось прежнее содержимое.</translation>
-    </message>
-    <message>
         <source>block %1 written</source>
         <translation>блок %1 записан</translation>
     </message>
@@ -436,6 +432,30 @@ Options:
         <source>Reading block %1: the phone gave no good answer to %2 (error №%3).</source>
         <translation>Чтение блока %1: телефон не дал верного ответа на %2 (ошибка №%3).</translation>
     </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1, and reading it back failed: it may hold the old or the new contents. Run `velmora read` to see which.</source>
+        <translation>Телефон не подтвердил запись блока №%1, и контрольное чтение не удалось: в нём может быть старое или новое содержимое. Запустите `velmora read`, чтобы узнать, какое.</translation>
+    </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1 and still holds its old contents: nothing was stored.</source>
+        <translation>Телефон не подтвердил запись блока №%1 и хранит прежнее содержимое: ничего не сохранено.</translation>
+    </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1, and it holds neither the old contents nor what was written: %2</source>
+        <translation>Телефон не подтвердил запись блока №%1, и в нём нет ни прежнего содержимого, ни записанного: %2</translation>
+    </message>
+    <message>
+        <source>The phone did not take the write of block №%1, so no commit was sent: nothing was stored, and the phone keeps its old contents.</source>
+        <translation>Телефон не принял запись блока №%1, поэтому подтверждение записи не отправлено: ничего не сохранено, в телефоне прежнее содержимое.</translation>
+    </message>
+    <message>
+        <source>The phone did not acknowledge the commit of block №%1, but the block reads back as written.</source>
+        <translation>Телефон не подтвердил запись блока №%1, но контрольное чтение показывает записанное.</translation>
+    </message>
+    <message>
+        <source>giving up: the phone sent nothing at all, so it is not retried (is it switched on, and is the cable in?)</source>
+        <translation>работа прекращена: телефон ничего не ответил, повтор не имеет смысла (включён ли он и подключён ли кабель?)</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -516,6 +536,26 @@ Options:
     <message>
         <source>No hardware on %1. USB: %2.</source>
         <translation>На %1 нет устройства. USB: %2.</translation>
+    </message>
+    <message>
+        <source>Nothing stored: the phone keeps its old contrast.</source>
+        <translation>Не сохранено: прежний контраст.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 reads back stored after all.</source>
+        <translation>Всё же записано: %1 (прочитано).</translation>
+    </message>
+    <message>
+        <source>Contrast %1 not stored: the phone holds %2.</source>
+        <translation>%1 не записано: в телефоне %2.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 not stored whole; write again.</source>
+        <translation>%1 записано не целиком; запишите снова.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 may not be stored; read it.</source>
+        <translation>%1 может быть не записано; прочтите.</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,11 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
         if (req != velmora::WBlockOKQuery(velmora::kContrastBlock)) {
             Fail("a commit for another block");
         }
+        if (m_chunkGivenUp) {
+            Fail("a commit after a chunk of the write was given up");
+        }
+        // Whether the phone acknowledges it or not, the block is read back next.
+        m_readBackDue = true;
         m_awaiting = Awaiting::Commit;
         m_op = cmd;
     }
@@ -114,9 +119,7 @@ void BlockWitness::Settle(const velmora::Reply& r) {
         return;
     }
     if (was == Awaiting::Commit) {
-        // A write that gave up nothing and whose commit the phone acknowledged is read back.
-        m_readBackDue = !m_chunkGivenUp;
-        return;
+        return;  // the read-back follows the commit however it was answered
     }
     if (was == Awaiting::Info) {
         // A short info reply, or a size the signed 16-bit size cannot hold, is no read.

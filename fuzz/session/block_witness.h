@@ -47,10 +47,10 @@ private:
     std::uint8_t m_op = 0;
     int m_writeValue = -1;
     bool m_lastWasAnnouncement = false;
-    // The write going on gave up a chunk: its commit still goes out, but no read checks it.
+    // The write going on gave up a chunk: it ends there, and no commit may follow.
     bool m_chunkGivenUp = false;
-    // The phone acknowledged the commit of a write that gave up nothing: the next read,
-    // however often its info request goes out, checks the write.
+    // The commit of a write went out, acknowledged or not: the next read, however often its
+    // info request goes out, checks the write.
     bool m_readBackDue = false;
     Awaiting m_awaiting = Awaiting::Nothing;
 };

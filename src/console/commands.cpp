@@ -109,6 +109,36 @@ std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
     return std::nullopt;
 }
 
+// What the phone holds after a commit it did not acknowledge, as its read-back shows: empty
+// when it holds what was written.
+QString UnacknowledgedCommit(const BlockRecord& written, const BlockRecord& before,
+                             const CheckedWrite& write) {
+    if (!write.readBack.whole) {
+        return QCoreApplication::translate(
+                   "Console",
+                   "The phone did not acknowledge the commit of block №%1, and reading it back "
+                   "failed: it may hold the old or the new contents. Run `velmora read` to "
+                   "see which.")
+            .arg(written.Number);
+    }
+    if (write.Verified()) {
+        return {};
+    }
+    if (write.readBack.block.Data == before.Data) {
+        return QCoreApplication::translate(
+                   "Console",
+                   "The phone did not acknowledge the commit of block №%1 and still holds its "
+                   "old contents: nothing was stored.")
+            .arg(written.Number);
+    }
+    return QCoreApplication::translate(
+               "Console",
+               "The phone did not acknowledge the commit of block №%1, and it holds neither "
+               "the old contents nor what was written: %2")
+        .arg(written.Number)
+        .arg(DifferenceText(written, write.readBack.block.Data));
+}
+
 }  // namespace
 
 QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
@@ -221,14 +251,27 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
         Leave(link, ui, false);
         co_return run.Fail(LostText(line.port, ui.Stage() == RunStage::Committed), kExitPort);
     }
-    if (!write.write.Complete()) {
+    if (!write.write.commitSent) {
         Leave(link, ui, !ui.Ended());
         co_return run.Fail(
             QCoreApplication::translate("Console",
-                                        "The phone did not take the write of block №%1; it "
-                                        "may still hold the old contents.")
+                                        "The phone did not take the write of block №%1, so no "
+                                        "commit was sent: nothing was stored, and the phone "
+                                        "keeps its old contents.")
                 .arg(toWrite.Number),
             kExitProtocol);
+    }
+    if (!write.write.committed) {
+        // The commit's answer may be what was lost: the block read back tells.
+        const QString problem = UnacknowledgedCommit(toWrite, read.block, write);
+        if (!problem.isEmpty()) {
+            Leave(link, ui, !ui.Ended());
+            co_return run.Fail(problem, kExitProtocol);
+        }
+        ui.Problem(QCoreApplication::translate("Console",
+                                               "The phone did not acknowledge the commit of "
+                                               "block №%1, but the block reads back as written.")
+                       .arg(toWrite.Number));
     }
     ui.Progress(QCoreApplication::translate("Console", "block %1 written").arg(toWrite.Number));
     if (!write.readBack.whole) {

@@ -17,6 +17,11 @@ Answer PolicyAnswer(const Message& message, int retriedSoFar, int retries) {
     if (message.buttons != MessageButtons::AbortRetryIgnore) {
         return Answer::Ok;
     }
+    // Rounds of retries are for answers that came wrong; a phone that sent nothing at all
+    // to five sends is off or not on the line, and more rounds would only delay saying so.
+    if (message.unanswered) {
+        return Answer::Abort;
+    }
     return retriedSoFar < retries ? Answer::Retry : Answer::Abort;
 }
 
@@ -123,6 +128,11 @@ Answer ConsoleFrontEnd::AnswerMessage(const Message& message) {
         Write(QCoreApplication::translate("Console", "retrying (round %1 of %2)")
                   .arg(retried)
                   .arg(m_retries));
+    } else if (answer == Answer::Abort && message.unanswered) {
+        Write(QCoreApplication::translate(
+            "Console",
+            "giving up: the phone sent nothing at all, so it is not retried (is it switched "
+            "on, and is the cable in?)"));
     } else if (answer == Answer::Abort) {
         Write(m_retries == 0 ? QCoreApplication::translate("Console", "giving up (--retries 0)")
                              : QCoreApplication::translate(

@@ -19,8 +19,9 @@ inline constexpr char kStderrPrefix[] = "velmora: ";
 inline constexpr int kMsPerSecond = 1000;
 
 // What the command line answers where the window would show a box: Retry as long as this
-// question has been retried fewer than `retries` times, then Abort. Never Ignore: a write
-// must not skip a chunk. OK boxes get OK.
+// question has been retried fewer than `retries` times, then Abort; Abort at once when the
+// phone sent no byte at all in that round. Never Ignore: a write must not skip a chunk. OK
+// boxes get OK.
 Answer PolicyAnswer(const Message& message, int retriedSoFar, int retries);
 
 // "Switch the phone on now (42 s left)"; the plain guidance once no time is left to tell.

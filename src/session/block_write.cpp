@@ -37,8 +37,7 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
         return out;
     };
 
-    // The announcement. After Ignore or Abort here nothing of the block has gone out:
-    // neither data nor commit follow.
+    // The announcement. After Ignore or Abort here nothing of the block has gone out.
     const Exchanged announced = co_await CheckedExchange(
         link, ui, kWBlockInfoRequest, WBlockInfoQuery(number, size, block.Attr),
         Echoes(OpCode(kWriteInfoOp, number)), number, options);
@@ -49,11 +48,10 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
         out.outcome = OutcomeOf(*announced.answer);
         co_return out;
     }
-    // The user's latest answer in this write decides whether the commit may ask again.
-    std::optional<Answer> lastAnswer = announced.answer;
 
     // The data. At least one chunk goes out, an empty one for an empty block. A chunk the
-    // user gives up on still leads to the commit.
+    // user gives up on ends the write without its commit: a phone told to commit then might
+    // store the block with that chunk missing.
     const std::uint8_t dataOp = OpCode(kWriteDataOp, number);
     int offset = 0;
     do {
@@ -65,29 +63,24 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
         if (chunk.verdict == Verdict::Cut || chunk.verdict == Verdict::Halted) {
             co_return stopped(chunk.verdict);
         }
-        if (chunk.answer) {
-            lastAnswer = chunk.answer;
-        }
         if (chunk.verdict != Verdict::Good) {
             out.outcome = OutcomeOf(*chunk.answer);
-            break;
+            co_return out;
         }
         offset += count;
     } while (offset < size);
 
-    // The commit. A user who gave up on a chunk is not asked again about it.
+    // The commit, once every chunk was acknowledged. Asked before each send of the commit:
+    // a halt counts before the first send only.
     ExchangeOptions commitOptions = options;
-    commitOptions.mayAsk = !lastAnswer || *lastAnswer == Answer::Retry;
-    // Asked before each send of the commit: a halt counts before the first send only.
-    bool commitSent = false;
-    commitOptions.halted = [halt, &commitSent, &committing] {
-        if (commitSent) {
+    commitOptions.halted = [halt, &out, &committing] {
+        if (out.commitSent) {
             return false;
         }
         if (halt != nullptr && *halt) {
             return true;
         }
-        commitSent = true;
+        out.commitSent = true;
         if (committing) {
             committing();
         }
@@ -103,11 +96,13 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
         case Verdict::Cut:
         case Verdict::Halted:
             co_return stopped(commit.verdict);
-        case Verdict::Failed:
-            out.outcome = OutcomeOf(*lastAnswer);
+        case Verdict::Skipped:
+        case Verdict::Aborted:
+            out.outcome = OutcomeOf(*commit.answer);
             co_return out;
         default:
-            out.outcome = OutcomeOf(*commit.answer);
+            // The commit has a box, so every failure ends in the user's answer.
+            out.outcome = kOutcomeAbort;
             co_return out;
     }
 }

@@ -13,8 +13,9 @@ namespace velmora {
 // How a write ended.
 struct WriteResult {
     std::int16_t outcome = kOutcomeDone;  // kOutcomeAbort or kOutcomeSkip by the user's answer
-    bool committed = false;               // the phone acknowledged the commit
-    bool halted = false;                  // halt stopped the write before the commit went out
+    bool commitSent = false;  // the commit went out at least once: the phone may hold the block
+    bool committed = false;   // the phone acknowledged the commit
+    bool halted = false;      // halt stopped the write before the commit went out
 
     // The phone acknowledged the commit of every step the write was to send.
     bool Complete() const { return committed && outcome == kOutcomeDone; }
@@ -23,9 +24,10 @@ struct WriteResult {
 // Writes block into the phone: the announcement of its number, length and attribute, its
 // data in chunks of 20 bytes, then the commit. Each step is sent up to five times before
 // the Abort, Retry, Ignore box; the result is kOutcomeAbort or kOutcomeSkip by the user's
-// answer, and kOutcomeDone for a write that completes. After Ignore or Abort at a chunk the
-// remaining chunks are not sent but the commit is. A lost line or the end of the program
-// stops the write at once, with no box and no further request, as kOutcomeAbort.
+// answer, and kOutcomeDone for a write that completes. The commit goes out only once every
+// chunk has been acknowledged: after Ignore or Abort at the announcement or at a chunk the
+// write ends there, and the phone keeps the block it had. A lost line or the end of the
+// program stops the write at once, with no box and no further request, as kOutcomeAbort.
 QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord block);
 
 // The same write, telling how it ended. halt, when given, is asked before every send until

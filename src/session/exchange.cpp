@@ -27,18 +27,22 @@ void Write(Link& link, const RequestKind& request, const ByteString& frame) {
 
 // One send of a request and the wait for its answer, as the request's table row says: the
 // arming, the single write, the wait, and further waits while a write step answers "still
-// writing". Nothing is sent on a line that is cut.
-QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame) {
+// writing". heardAny is set when any byte came in any of those waits. Nothing is sent on a
+// line that is cut.
+QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame,
+                               bool& heardAny) {
     if (link.Cut()) {
         co_return Heard{link.Ending() ? WaitEnd::Ending : WaitEnd::LineLost, {}, false};
     }
     Write(link, request, frame);
     Heard heard = co_await link.AwaitReply(request.waitMs, request.minBytes);
+    heardAny = heardAny || !heard.reply.Data.isEmpty();
     // The phone says it is still writing: its real answer follows without a resend.
     for (int busy = 0; request.waitsWhileBusy && busy < kMaxBusyReplies && heard.Judgeable() &&
                        heard.reply.Cmd == kBusyCmd;
          ++busy) {
         heard = co_await link.AwaitReply(request.waitMs, request.minBytes);
+        heardAny = heardAny || !heard.reply.Data.isEmpty();
     }
     co_return heard;
 }
@@ -50,12 +54,14 @@ QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestK
                                        ExchangeOptions options) {
     Exchanged out;
     int attempts = 0;
+    // Whether any byte came in this round of sends, the one the box asks about.
+    bool heardAny = false;
     for (;;) {
         if (options.halted && options.halted()) {
             out.verdict = Verdict::Halted;
             co_return out;
         }
-        out.heard = co_await SendRequest(link, request, frame);
+        out.heard = co_await SendRequest(link, request, frame, heardAny);
         if (!out.heard.Judgeable() || link.Cut()) {
             out.verdict = Verdict::Cut;
             co_return out;
@@ -74,13 +80,14 @@ QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestK
         if (attempts < request.tries) {
             continue;
         }
-        if (request.verb == nullptr || !options.mayAsk) {
+        if (request.verb == nullptr) {
             out.verdict = Verdict::Failed;
             co_return out;
         }
-        const Answer answer = co_await ui.Ask(
-            BlockErrorMessage(request.errorNumber, QString::fromLatin1(request.name),
-                              QString::fromLatin1(request.verb), block));
+        Message box = BlockErrorMessage(request.errorNumber, QString::fromLatin1(request.name),
+                                        QString::fromLatin1(request.verb), block);
+        box.unanswered = !heardAny;
+        const Answer answer = co_await ui.Ask(box);
         if (link.Cut()) {
             out.verdict = Verdict::Cut;
             co_return out;
@@ -89,6 +96,7 @@ QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestK
         out.answer = answer == Answer::Abort || answer == Answer::Retry ? answer : Answer::Ignore;
         if (answer == Answer::Retry) {
             attempts = 0;
+            heardAny = false;
             continue;
         }
         out.verdict = *out.answer == Answer::Abort ? Verdict::Aborted : Verdict::Skipped;

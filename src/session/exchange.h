@@ -14,7 +14,7 @@ namespace velmora {
 enum class Verdict {
     Good,       // a reply passed the check
     EndOfRead,  // the phone has nothing more to read: the read ends at once
-    Failed,     // every send failed and the request has no box, or none was to be shown
+    Failed,     // every send failed and the request has no box
     Skipped,    // the user chose Ignore (or dismissed the box)
     Aborted,    // the user chose Abort
     Halted,     // halted() said stop before a send
@@ -28,7 +28,6 @@ struct Exchanged {
 };
 
 struct ExchangeOptions {
-    bool mayAsk = true;            // the box may be shown once every send has failed
     std::function<bool()> halted;  // asked before every send: true stops the exchange
 };
 
@@ -36,9 +35,10 @@ using ReplyCheck = std::function<bool(const Heard&)>;
 
 // The checked exchange every request of the session goes through: sends the request until
 // good() passes its answer, request.tries times in a row. Then, for a request whose failure
-// the user decides (and when mayAsk), the Abort, Retry, Ignore box for block number asks
-// what to do: Retry gives request.tries more sends. halted, when given, is asked before every
-// send. A lost line or the end of the program ends it at once, with no box.
+// the user decides, the Abort, Retry, Ignore box for block number asks what to do (marked
+// unanswered when no byte at all came in that round): Retry gives request.tries more sends. halted,
+// when given, is asked before every send. A lost line or the end of the program ends it at once,
+// with no box.
 QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
                                        ByteString frame, ReplyCheck good, std::int16_t block,
                                        ExchangeOptions options = {});

@@ -38,6 +38,36 @@ inline QString StoredAndChecked(int value) {
     return Text(QT_TRANSLATE_NOOP("Guidance", "Contrast %1 stored and checked.")).arg(value);
 }
 
+// A write given up before its commit (Ignore or Abort at a box): the phone was never told
+// to store it, and keeps what it held.
+inline QString NothingStored() {
+    return Text(QT_TRANSLATE_NOOP("Guidance", "Nothing stored: the phone keeps its old contrast."));
+}
+
+// The phone did not acknowledge the commit; the block read back then tells what it holds:
+// what was written, the contrast held instead, a block that differs elsewhere, or nothing
+// known when the read-back failed too.
+inline QString StoredAfterAll(int value) {
+    return Text(QT_TRANSLATE_NOOP("Guidance", "Contrast %1 reads back stored after all."))
+        .arg(value);
+}
+
+inline QString NotStoredHolds(int value, int held) {
+    return Text(QT_TRANSLATE_NOOP("Guidance", "Contrast %1 not stored: the phone holds %2."))
+        .arg(value)
+        .arg(held);
+}
+
+inline QString NotStoredWhole(int value) {
+    return Text(QT_TRANSLATE_NOOP("Guidance", "Contrast %1 not stored whole; write again."))
+        .arg(value);
+}
+
+inline QString MayNotBeStored(int value) {
+    return Text(QT_TRANSLATE_NOOP("Guidance", "Contrast %1 may not be stored; read it."))
+        .arg(value);
+}
+
 // The box holds a text that is not taken (out of range, or no number); the phone keeps the
 // value it was last given.
 inline QString NotTaken(int shown) {

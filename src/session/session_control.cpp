@@ -28,6 +28,21 @@ QString CaptionFor(SessionState state) {
     return QCoreApplication::translate("Session", "Init");
 }
 
+// What the phone holds after a commit it did not acknowledge, as its read-back shows.
+QString UnacknowledgedWriteGuidance(const CheckedWrite& write, int value) {
+    if (write.Verified()) {
+        return guidance::StoredAfterAll(value);
+    }
+    const ByteString& held = write.readBack.block.Data;
+    if (!write.readBack.whole || held.isEmpty()) {
+        return guidance::MayNotBeStored(value);
+    }
+    if (ByteAt(held, 0) != value) {
+        return guidance::NotStoredHolds(value, ByteAt(held, 0));
+    }
+    return guidance::NotStoredWhole(value);
+}
+
 }  // namespace
 
 void ServiceSession::SetState(SessionState state) {
@@ -173,7 +188,17 @@ QCoro::Task<> ServiceSession::WriteContrastRun() {
     const BlockRecord& block = *copy;
     // The block is read back after the write, so the user knows the phone holds it.
     const CheckedWrite write = co_await WriteAndCheck(m_link, m_view, block);
-    if (m_link.Cut() || !write.write.Complete()) {
+    if (m_link.Cut()) {
+        co_return;
+    }
+    if (!write.write.commitSent) {
+        // Given up at a box before the commit.
+        m_view.SetGuidance(guidance::NothingStored());
+        co_return;
+    }
+    if (!write.write.committed) {
+        // The box about the commit has been answered; the read-back says what came of it.
+        m_view.SetGuidance(UnacknowledgedWriteGuidance(write, value));
         co_return;
     }
     if (write.Verified()) {

@@ -35,6 +35,9 @@ struct Message {
     MessageButtons buttons = MessageButtons::Ok;
     Answer defaultButton = Answer::Ok;
     MessageSubject subject;
+    // A box about a request that got no byte at all back in any of its sends: the phone is
+    // off or the line does not reach it, and sending again is in vain until that changes.
+    bool unanswered = false;
 };
 
 // What the steps of a session need of the front end that runs them: the window, or the

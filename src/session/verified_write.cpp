@@ -8,7 +8,7 @@ QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord b
                                         const bool* halt, std::function<void()> committing) {
     CheckedWrite out;
     out.write = co_await WriteBlockSteps(link, ui, block, halt, std::move(committing));
-    if (!out.write.Complete() || link.Cut()) {
+    if (!out.write.commitSent || link.Cut()) {
         co_return out;
     }
     out.readBack = co_await ReadBlock(link, ui, block.Number);

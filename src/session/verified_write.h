@@ -11,15 +11,18 @@ namespace velmora {
 // written.
 struct CheckedWrite {
     WriteResult write;
-    ReadResult readBack;                       // read only after a complete write
+    ReadResult readBack;                       // read only once the commit went out
     std::optional<qsizetype> firstDifference;  // where the read-back differs, if it does
 
     // The phone holds what was written.
     bool Verified() const { return readBack.whole && !firstDifference; }
 };
 
-// Writes block (see WriteBlockSteps for halt and committing), then, once the phone has
-// acknowledged the commit and the write completed, reads the block back and compares it.
+// Writes block (see WriteBlockSteps for halt and committing), then, once the commit has
+// gone out, reads the block back and compares it. A commit that went unacknowledged may
+// still have stored the block (its answer may be what was lost), so the read-back tells
+// what the phone holds either way. A write that ended before its commit stored nothing and
+// is not read back; nor is anything read on a line that is cut.
 QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord block,
                                         const bool* halt = nullptr,
                                         std::function<void()> committing = {});

@@ -404,6 +404,91 @@ INSTANTIATE_TEST_SUITE_P(
                               Sent::Frames}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The commit of a write, against a phone that stores a partial block when told to commit
+// one: a write given up at a chunk sends no commit, and one whose commit goes unanswered is
+// judged by the block read back.
+struct CommitRun {
+    const char* name;
+    QStringList phoneOptions;
+    QStringList arguments;  // after "write 42"
+    int exitCode;
+    const char* says;
+    int commitsSent;     // commit frames the program put on the line
+    quint8 storedAfter;  // the contrast the phone's store holds at the end
+};
+
+void PrintTo(const CommitRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommitRuns : public Commands, public ::testing::WithParamInterface<CommitRun> {};
+
+TEST_P(CommitRuns, EndAsThePhoneHoldsTheBlock) {
+    const CommitRun& c = GetParam();
+    StartPhone(c.phoneOptions);
+    const Ended run = Run(QStringList{QStringLiteral("write"), QStringLiteral("42")} + c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << Show(run);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << c.says << "\n" << Show(run);
+    EXPECT_EQ(run.out, c.exitCode == 0 ? QStringLiteral("42\n") : QString()) << Show(run);
+
+    const PhoneTrace trace = SettledTrace();
+    const test::SentStream sent = test::DecodeSentStream(trace);
+    EXPECT_EQ(sent.problem, QString()) << sent.problem.toStdString();
+    const QByteArray commit = test::Hex("14 04 10 13 8F 13 8F");
+    EXPECT_EQ(std::count_if(sent.frames.begin(), sent.frames.end(),
+                            [&](const test::SentFrame& f) { return f.bytes == commit; }),
+              c.commitsSent);
+    ASSERT_FALSE(Requests(trace).isEmpty());
+    EXPECT_EQ(Requests(trace).back(), QStringLiteral("QuitQuery"));
+
+    QByteArray expected = StoredData();
+    expected[0] = static_cast<char>(c.storedAfter);
+    const std::optional<e2e::PhoneBlock> stored = m_phone.StopAndReadStore();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(HexText(stored->data), HexText(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CommitRuns,
+    ::testing::Values(
+        CommitRun{"chunk_given_up_without_retries",
+                  {"--commit-partial", "--wrong-cmd", "write-data:5"},
+                  {"--retries", "0"},
+                  76,
+                  "no commit was sent: nothing was stored",
+                  0,
+                  kStoredContrast},
+        CommitRun{"chunk_given_up_after_its_retries",
+                  {"--commit-partial", "--wrong-cmd", "write-data"},
+                  {},
+                  76,
+                  "no commit was sent: nothing was stored",
+                  0,
+                  kStoredContrast},
+        CommitRun{"busy_once_at_the_commit",
+                  {"--commit-partial", "--busy", "commit:1:1"},
+                  {},
+                  0,
+                  "block 5007 checked: the phone holds what was written",
+                  2,
+                  42},
+        CommitRun{"commit_never_acknowledged_though_stored",
+                  {"--wrong-cmd", "commit"},
+                  {},
+                  0,
+                  "did not acknowledge the commit of block №5007, but the block reads back as "
+                  "written",
+                  15,
+                  42},
+        CommitRun{"commit_never_acknowledged_nor_stored",
+                  {"--wrong-cmd", "commit", "--forget", "commit"},
+                  {"--retries", "0"},
+                  76,
+                  "still holds its old contents: nothing was stored",
+                  5,
+                  kStoredContrast}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Commands, RetriesUsedUpSendTheRequestFiveTimesEachRound) {
     StartPhone({QStringLiteral("--wrong-trailer"), QStringLiteral("block-info")});
     const Ended run =

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                                BusyTimes(13),
                                Answer::Ignore,
                                kOutcomeSkip,
-                               Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007}),
+                               Frames({kAnnounce45}) + Repeat(kChunk0, 5),
                                {16},
                                0},
                       BusyCase{"ToTheCommitIsAFailedSend",
@@ -247,11 +247,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A step the phone leaves unanswered: the first `times` requests of its kind, or all
-// of them (times 0).
+// of them (times 0), after it has answered the first `answered` of them.
 struct Unanswered {
     Req req;
     int times = 0;
+    int answered = 0;
 };
+
+// The echo of a write step of block 5007.
+QByteArray EchoTo(Req req) {
+    return ScriptedPhone::Echo(req == Req::WriteInfo ? 0x11 : req == Req::WriteData ? 0x12 : 0x13);
+}
 
 struct AnswerCase {
     const char* name;
@@ -267,6 +273,7 @@ class BlockWriteAnswers : public BlockWrite, public ::testing::WithParamInterfac
 TEST_P(BlockWriteAnswers, DecideHowTheWriteGoesOn) {
     const AnswerCase& c = GetParam();
     for (const Unanswered& u : c.silent) {
+        phone.Queue(u.req, u.answered, {EchoTo(u.req)});
         if (u.times == 0) {
             phone.Always(u.req, {});
         } else {
@@ -277,6 +284,10 @@ TEST_P(BlockWriteAnswers, DecideHowTheWriteGoesOn) {
     EXPECT_EQ(Write(Block45()), c.outcome);
     EXPECT_EQ(ErrorNumbers(view), c.dialogs);
     EXPECT_EQ(Written(), c.frames);
+    // The phone stores what a commit finds: only ever the whole block.
+    for (const StoredBlock& stored : phone.committed) {
+        EXPECT_EQ(HexText(stored.data), HexText(Block45().Data)) << "a block committed unsent";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,30 +305,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {15},
                    kOutcomeAbort,
                    Repeat(kAnnounce45, 5)},
-        AnswerCase{"IgnoreAtChunkStillCommits",
+        // A chunk given up ends the write: no commit goes out, so the phone keeps its block.
+        AnswerCase{"IgnoreAtAChunkSendsNoCommit",
                    {{Req::WriteData}},
                    {Answer::Ignore},
                    {16},
                    kOutcomeSkip,
-                   Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007})},
-        AnswerCase{"AbortAtChunkStillCommits",
+                   Frames({kAnnounce45}) + Repeat(kChunk0, 5)},
+        AnswerCase{"AbortAtAChunkSendsNoCommit",
                    {{Req::WriteData}},
                    {Answer::Abort},
                    {16},
                    kOutcomeAbort,
-                   Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Frames({kCommit5007})},
-        AnswerCase{"IgnoreAtChunkThenNoCommitDialog",
-                   {{Req::WriteData}, {Req::WriteOk}},
+                   Frames({kAnnounce45}) + Repeat(kChunk0, 5)},
+        AnswerCase{"IgnoreAtTheLastChunkSendsNoCommit",
+                   {{Req::WriteData, 0, 2}},
                    {Answer::Ignore},
                    {16},
                    kOutcomeSkip,
-                   Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Repeat(kCommit5007, 5)},
-        AnswerCase{"AbortAtChunkThenNoCommitDialog",
-                   {{Req::WriteData}, {Req::WriteOk}},
+                   Frames({kAnnounce45, kChunk0, kChunk20}) + Repeat(kChunk40, 5)},
+        AnswerCase{"AbortAtTheLastChunkSendsNoCommit",
+                   {{Req::WriteData, 0, 2}},
                    {Answer::Abort},
                    {16},
                    kOutcomeAbort,
-                   Frames({kAnnounce45}) + Repeat(kChunk0, 5) + Repeat(kCommit5007, 5)},
+                   Frames({kAnnounce45, kChunk0, kChunk20}) + Repeat(kChunk40, 5)},
         AnswerCase{"CommitFailingAsksFirstTime",
                    {{Req::WriteOk}},
                    {Answer::Ignore},
@@ -335,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {Answer::Retry, Answer::Ignore},
                    {16, 16},
                    kOutcomeSkip,
-                   Frames({kAnnounce45}) + Repeat(kChunk0, 10) + Frames({kCommit5007})},
+                   Frames({kAnnounce45}) + Repeat(kChunk0, 10)},
         AnswerCase{"RetryAtCommitSendsFiveMore",
                    {{Req::WriteOk}},
                    {Answer::Retry, Answer::Abort},

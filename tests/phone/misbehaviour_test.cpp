@@ -187,6 +187,21 @@ TEST_F(PhoneTest, ForgottenCommitIsAnsweredButStoresNothingUntilItsCountIsUsedUp
     EXPECT_EQ(core->Store().Find(kContrastBlock)->data, block);
 }
 
+// A phone that trusts its program: a commit with a chunk missing stores what came, zeros
+// where the chunk would have gone, and is answered as done.
+TEST_F(PhoneTest, CommitPartialStoresTheBlockWithTheMissingChunkAsZeros) {
+    ASSERT_TRUE(Make({"--commit-partial"}));
+    BootToService();
+    ByteString block = DefaultBlock();
+    block[0] = 0x2A;
+    Feed(WBlockInfoQuery(kContrastBlock, 45, 0) +
+         WBlockDataQuery(kContrastBlock, 0, block.mid(0, 20)) +
+         WBlockDataQuery(kContrastBlock, 20, block.mid(20, 20)));
+    EXPECT_EQ(Ask(WBlockOKQuery(kContrastBlock)), Hex(kCommitEcho));
+    EXPECT_EQ(committed, QList<int>({kContrastBlock}));
+    EXPECT_EQ(core->Store().Find(kContrastBlock)->data, block.left(40) + ByteString(5, '\0'));
+}
+
 TEST_F(PhoneTest, ForgetAppliesToTheCommitOnly) {
     EXPECT_FALSE(Make({"--forget", "write-data"}));
     EXPECT_TRUE(Make({"--forget", "commit"}));

@@ -52,5 +52,34 @@ TEST_F(PhoneTest, SwitchingOffInServiceModeEndsTheSession) {
     EXPECT_EQ(Ask(InfoQuery()), ByteString());
 }
 
+// The phone that switches itself off in the middle of a write: the chunks before it are
+// answered, the one it comes with and everything after it go unheard, and the store keeps
+// the block it had.
+TEST_F(PhoneTest, OffAtARequestHearsNeitherItNorAnythingAfterIt) {
+    ASSERT_TRUE(Make({"--off-at", "write-data:3"}));
+    BootToService();
+    ByteString block = DefaultBlock();
+    block[0] = 0x2A;
+    ASSERT_EQ(Ask(WBlockInfoQuery(kContrastBlock, 45, 0)), Hex(kWriteInfoEcho));
+    EXPECT_EQ(Ask(WBlockDataQuery(kContrastBlock, 0, block.mid(0, 20))), Hex(kWriteDataEcho));
+    EXPECT_EQ(Ask(WBlockDataQuery(kContrastBlock, 20, block.mid(20, 20))), Hex(kWriteDataEcho));
+    EXPECT_TRUE(core->IsOn());
+    // The third chunk and a commit that follows in the same batch.
+    EXPECT_EQ(
+        Ask(WBlockDataQuery(kContrastBlock, 40, block.mid(40)) + WBlockOKQuery(kContrastBlock)),
+        ByteString());
+    EXPECT_FALSE(core->IsOn());
+    EXPECT_EQ(Ask(WBlockOKQuery(kContrastBlock)), ByteString());
+    EXPECT_EQ(requests.size(), 3) << requests.join('\n').toStdString();
+    EXPECT_TRUE(requests.last().startsWith(QLatin1String("WBlockDataQuery block=5007 offset=20")));
+    EXPECT_TRUE(committed.isEmpty());
+    EXPECT_EQ(core->Store().Find(kContrastBlock)->data, DefaultBlock());
+    EXPECT_GT(core->UnheardBytes(), 0);
+    // Switched on again it is in its boot ROM, as after the power button.
+    core->SwitchOn();
+    EXPECT_EQ(core->CurrentMode(), PhoneCore::Mode::BootRom);
+    EXPECT_EQ(Ask(Byte(kProbeByte)), Hex("A0"));
+}
+
 }  // namespace
 }  // namespace velmora::phone::test

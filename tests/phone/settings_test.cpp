@@ -24,12 +24,37 @@ CommandLine Parse(const QStringList& options, PhoneSettings& settings, QString& 
 TEST(PhoneCommandLine, ReadsEverySetting) {
     PhoneSettings s;
     QString message;
-    ASSERT_EQ(Parse({"--link",       "/tmp/phone",     "--trace", "t.txt",          "--store",
-                     "s.txt",        "--exit-on-quit", "--quiet", "--probes",       "4",
-                     "--no-confirm", "--end-of-read",  "2",       "--busy-gap",     "7",
-                     "--pace",       "--noise",        "30",      "--seed",         "9",
-                     "--silent",     "info:3",         "--busy",  "write-data:2:1", "--stop-after",
-                     "commit:5",     "--wrong-check",  "speed"},
+    ASSERT_EQ(Parse({"--link",
+                     "/tmp/phone",
+                     "--trace",
+                     "t.txt",
+                     "--store",
+                     "s.txt",
+                     "--exit-on-quit",
+                     "--quiet",
+                     "--probes",
+                     "4",
+                     "--no-confirm",
+                     "--end-of-read",
+                     "2",
+                     "--busy-gap",
+                     "7",
+                     "--pace",
+                     "--noise",
+                     "30",
+                     "--seed",
+                     "9",
+                     "--silent",
+                     "info:3",
+                     "--busy",
+                     "write-data:2:1",
+                     "--stop-after",
+                     "commit:5",
+                     "--wrong-check",
+                     "speed",
+                     "--commit-partial",
+                     "--off-at",
+                     "write-data:3"},
                     s, message),
               CommandLine::Run)
         << message.toStdString();
@@ -46,6 +71,10 @@ TEST(PhoneCommandLine, ReadsEverySetting) {
     EXPECT_TRUE(m.pace);
     EXPECT_EQ(m.noisePercent, 30);
     EXPECT_EQ(m.noiseSeed, 9u);
+    EXPECT_TRUE(m.commitPartial);
+    ASSERT_TRUE(m.switchOffAt);
+    EXPECT_EQ(m.switchOffAt->step, Step::WriteData);
+    EXPECT_EQ(m.switchOffAt->nth, 3);
 
     // Counts limit a fault to the first requests of its step.
     EXPECT_TRUE(m.For(Step::Info, 3).silent);
@@ -67,6 +96,8 @@ TEST(PhoneCommandLine, WithoutOptionsThePhoneBehaves) {
     EXPECT_EQ(s.misbehaviour.answerFromProbe, 1);
     EXPECT_EQ(s.misbehaviour.endOfReadAfter, -1);
     EXPECT_FALSE(s.misbehaviour.pace);
+    EXPECT_FALSE(s.misbehaviour.commitPartial);
+    EXPECT_FALSE(s.misbehaviour.switchOffAt);
 }
 
 TEST(PhoneCommandLine, HelpNamesTheStepsAndTheTraceForm) {
@@ -125,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--silent", "info:1:2"}, "STEP[:COUNT]"},
                       BadLine{{"--noise", "101"}, "--noise takes a number from 0 to 100"},
                       BadLine{{"--probes", "0"}, "--probes takes a number from 1"},
+                      BadLine{{"--off-at", "nowhere"}, "unknown step \"nowhere\""},
+                      BadLine{{"--off-at", "write-data:0"}, "not a request's number"},
+                      BadLine{{"--off-at", "write-data:1:2"}, "STEP[:N]"},
                       BadLine{{"--no-such-option"}, "no-such-option"},
                       BadLine{{"/dev/ttyS0"}, "every setting is an option"}),
     [](const auto& info) {

@@ -125,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadyLossCase{"Read", UserAct::ClickRead, "chunk 0 30"},
                       ReadyLossCase{"LiveCommand", UserAct::TypeTwenty, "contrast 20"},
                       ReadyLossCase{"WriteAnnouncement", UserAct::ClickWrite, "write-info 5007 45"},
-                      ReadyLossCase{"WriteChunk", UserAct::ClickWrite, "write-data 20 20"}),
+                      ReadyLossCase{"WriteChunk", UserAct::ClickWrite, "write-data 20 20"},
+                      // The commit went out: the phone may hold the block, but nothing can
+                      // be read back on a line that is gone.
+                      ReadyLossCase{"WriteCommit", UserAct::ClickWrite, "write-ok 5007"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, LostLineReasonFromTheControlIsTheMessage) {

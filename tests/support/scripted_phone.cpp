@@ -93,7 +93,14 @@ void ScriptedPhone::AnswerAsUsual() {
 }
 
 void ScriptedPhone::SwitchOn() {
+    m_on = true;
     m_stage = Stage::BootRom;
+    m_pending.clear();
+}
+
+void ScriptedPhone::SwitchOff() {
+    m_on = false;
+    m_rest.clear();
     m_pending.clear();
 }
 
@@ -189,6 +196,9 @@ const QByteArray& ScriptedPhone::Loader() {
 }
 
 void ScriptedPhone::Take(const QByteArray& bytes) {
+    if (!m_on) {
+        return;
+    }
     m_pending += bytes;
     while (!m_pending.isEmpty()) {
         switch (m_stage) {
@@ -404,7 +414,9 @@ void ScriptedPhone::Store(const Heard& h) {
             break;
         case Req::WriteOk:
             committed << m_writing;
-            blocks[m_writingBlock] = m_writing;
+            if (storesCommits) {
+                blocks[m_writingBlock] = m_writing;
+            }
             break;
         case Req::Quit:
             quitSeen = true;

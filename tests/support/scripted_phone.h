@@ -102,12 +102,20 @@ public:
     void AnswerAsUsual();
     // The user switches the phone off and on: its boot ROM listens again.
     void SwitchOn();
+    // The user switches the phone off: it hears nothing more (no request is logged,
+    // answered or stored) until SwitchOn.
+    void SwitchOff();
+    bool IsOn() const { return m_on; }
     // The phone runs its loader already, as after a confirmed upload.
     void InServiceMode();
 
     // Called with every request after the phone has answered it: the test acts from here
     // "during the wait that follows".
     std::function<void(const Heard&)> onHeard;
+
+    // False: a commit is heard but its block is not stored (a flash that fails), as far as
+    // later reads can tell; committed still records what the commit carried.
+    bool storesCommits = true;
 
     // The store. Block 5007 holds the contrast in its first byte.
     QMap<std::int16_t, StoredBlock> blocks;
@@ -160,6 +168,7 @@ private:
     QElapsedTimer m_clock;
 
     Stage m_stage = Stage::BootRom;
+    bool m_on = true;
     QByteArray m_pending;
     int m_uploadSize = 0;
     QMap<Req, std::deque<Burst>> m_queued;

@@ -38,6 +38,11 @@ inline const Pairing kPairings[] = {
     {"Stored", status::kServiceReady, [] { return guidance::Stored(63); }},
     {"StoredAndChecked", status::kServiceReady, [] { return guidance::StoredAndChecked(63); }},
     {"NotTaken", status::kServiceReady, [] { return guidance::NotTaken(63); }},
+    {"NothingStored", status::kServiceReady, [] { return guidance::NothingStored(); }},
+    {"StoredAfterAll", status::kServiceReady, [] { return guidance::StoredAfterAll(63); }},
+    {"NotStoredHolds", status::kServiceReady, [] { return guidance::NotStoredHolds(63, 63); }},
+    {"NotStoredWhole", status::kServiceReady, [] { return guidance::NotStoredWhole(63); }},
+    {"MayNotBeStored", status::kServiceReady, [] { return guidance::MayNotBeStored(63); }},
     {"Stopped", status::kStopped, [] { return QString(); }},
 };
 

@@ -74,5 +74,24 @@ TEST_F(Screenshot, AUsbAdapterChosen) {
     Save("window-usb-adapter");
 }
 
+// The ready window after writes of 42 that did not go through as asked: the status text
+// stays, and the guidance says what the phone holds.
+TEST_F(Screenshot, ServiceReadyAfterWritesThatDidNotGoThrough) {
+    ASSERT_TRUE(com.PortOpen(true));
+    for (Control c : {Control::ContrastText, Control::ContrastSlider, Control::ReadContrastButton,
+                      Control::WriteContrastButton}) {
+        form->SetEnabled(c, true);
+    }
+    form->SetEnabled(Control::Combo3, false);
+    form->SetStartCaption(QStringLiteral("Exit"));
+    form->SetStatusText(QStringLiteral("Service mode ready."));
+    ShowActive();
+    form->SetContrastText(QStringLiteral("42"));
+    form->SetGuidance(guidance::NothingStored());
+    Save("window-nothing-stored");
+    form->SetGuidance(guidance::NotStoredHolds(42, 32));
+    Save("window-commit-not-stored");
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -121,6 +121,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
     const QString noise = QStringLiteral("noise");
     const QString seed = QStringLiteral("seed");
     const QString window = QStringLiteral("window");
+    const QString commitPartial = QStringLiteral("commit-partial");
+    const QString offAt = QStringLiteral("off-at");
 
     parser.addOptions({
         {link,
@@ -154,6 +156,15 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
                         "PERCENT chance."),
          QStringLiteral("PERCENT")},
         {seed, QStringLiteral("Seed of the noise (default 1)."), QStringLiteral("N")},
+        {commitPartial,
+         QStringLiteral("A commit of a write with bytes missing stores the block as the phone "
+                        "holds it, zeros where no chunk came (without it such a commit gets "
+                        "no answer and stores nothing).")},
+        {offAt,
+         QStringLiteral("The phone switches itself off as the Nth request of STEP comes (the "
+                        "first by default): that request and all after it go unheard until "
+                        "it is switched on again."),
+         QStringLiteral("STEP[:N]")},
         {window,
          QStringLiteral("Show the phone in a window: its display follows the contrast, its "
                         "state and last requests are shown. It starts switched off: press its "
@@ -189,6 +200,15 @@ CommandLine ParseCommandLine(const QStringList& arguments, PhoneSettings& settin
     Misbehaviour& m = result.misbehaviour;
     m.noConfirm = parser.isSet(noConfirm);
     m.pace = parser.isSet(pace);
+    m.commitPartial = parser.isSet(commitPartial);
+    if (parser.isSet(offAt)) {
+        SwitchOffPoint point;
+        message = ParseSwitchOff(parser.value(offAt), point);
+        if (!message.isEmpty()) {
+            return CommandLine::Error;
+        }
+        m.switchOffAt = point;
+    }
     int seedValue = static_cast<int>(m.noiseSeed);
     if (!ReadNumber(parser, probes, 1, INT_MAX, m.answerFromProbe, message) ||
         !ReadNumber(parser, endOfRead, 0, INT_MAX, m.endOfReadAfter, message) ||

@@ -177,6 +177,30 @@ Treatment Misbehaviour::For(Step step, int nth) const {
     return t;
 }
 
+QString ParseSwitchOff(const QString& text, SwitchOffPoint& out) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 2) {
+        return QStringLiteral("--off-at takes STEP[:N], not \"%1\".").arg(text);
+    }
+    const std::optional<Step> step = StepFromName(parts[0]);
+    if (!step) {
+        return QStringLiteral("--off-at: unknown step \"%1\"; the steps are %2.")
+            .arg(parts[0], StepNames().join(QStringLiteral(", ")));
+    }
+    SwitchOffPoint result;
+    result.step = *step;
+    if (parts.size() == 2) {
+        const std::optional<int> nth = Number(parts[1], 1);
+        if (!nth) {
+            return QStringLiteral("--off-at: \"%1\" is not a request's number (1 or more).")
+                .arg(parts[1]);
+        }
+        result.nth = *nth;
+    }
+    out = result;
+    return {};
+}
+
 QString ParseStepFault(Fault fault, const QString& text, StepFault& out) {
     const QStringList parts = text.split(QLatin1Char(':'));
     const bool needsAmount = fault == Fault::StopAfter || fault == Fault::Busy;

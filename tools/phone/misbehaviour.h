@@ -73,6 +73,14 @@ struct Treatment {
     QString Describe() const;
 };
 
+// The moment the phone is switched off by itself: as the nth request (from 1) of a step
+// comes. That request and everything after it go unheard, as when the user presses the
+// power button in the middle of a session.
+struct SwitchOffPoint {
+    Step step = Step::Info;
+    int nth = 1;
+};
+
 // Everything the phone is told to do wrong.
 struct Misbehaviour {
     int answerFromProbe = 1;  // the boot ROM answers this probe of each boot, and later ones
@@ -82,11 +90,19 @@ struct Misbehaviour {
     int noisePercent = 0;     // chance of a random byte before each byte sent
     std::uint32_t noiseSeed = 1;
     bool pace = false;  // bytes take their time on the line: 10 bits at the baud
+    // A commit of a write with bytes missing stores the block as the phone holds it, with
+    // zeros where no chunk came, instead of being refused (a phone that trusts its program).
+    bool commitPartial = false;
+    std::optional<SwitchOffPoint> switchOffAt;
     std::vector<StepFault> faults;
 
     // The treatment of the nth request (from 1) of a step.
     Treatment For(Step step, int nth) const;
 };
+
+// Reads "STEP" or "STEP:N" for --off-at. Returns an empty string on success, else what is
+// wrong.
+QString ParseSwitchOff(const QString& text, SwitchOffPoint& out);
 
 // Reads "STEP" or "STEP:COUNT" (silent, wrong-kind, ...), "STEP:BYTES[:COUNT]" (stop-after)
 // and "STEP:N[:COUNT]" (busy). Returns an empty string on success, else what is wrong.

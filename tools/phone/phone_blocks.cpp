@@ -190,7 +190,12 @@ void PhoneCore::OnCommit(std::int16_t block, std::uint8_t op) {
         return;
     }
     const auto got = std::count(m_write->written.begin(), m_write->written.end(), true);
-    if (got != m_write->data.size()) {
+    if (got != m_write->data.size() && m_misbehaviour.commitPartial) {
+        emit Noted(QStringLiteral("commit of an incomplete write (%1 of %2 bytes): stored as "
+                                  "it stands (--commit-partial)")
+                       .arg(got)
+                       .arg(m_write->data.size()));
+    } else if (got != m_write->data.size()) {
         emit Noted(QStringLiteral("commit of an incomplete write (%1 of %2 bytes): refused, "
                                   "block %3 unchanged")
                        .arg(got)

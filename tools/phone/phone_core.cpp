@@ -179,6 +179,11 @@ void PhoneCore::ReceiveService(const ByteString& bytes, qint64 now_ns) {
         emit Noted(QStringLiteral("garbage dropped: %1").arg(HexBytes(result.dropped)));
     }
     for (const ByteString& frame : result.frames) {
+        if (!m_on) {
+            // Switched off by a request before this one.
+            m_unheardBytes += static_cast<int>(frame.size());
+            continue;
+        }
         if (m_mode != Mode::Service) {
             emit Noted(QStringLiteral("after the quit request, ignored: %1").arg(HexBytes(frame)));
             continue;
@@ -280,6 +285,17 @@ void PhoneCore::Unknown(const ByteString& frame, const QString& why) {
 
 Treatment PhoneCore::Take(Step step, const QString& name, const QString& details) {
     const int nth = ++m_requests[static_cast<int>(step)];
+    const std::optional<SwitchOffPoint>& off = m_misbehaviour.switchOffAt;
+    if (off && off->step == step && off->nth == nth) {
+        emit Noted(QStringLiteral("--off-at %1:%2: switched off as %3 came")
+                       .arg(StepName(step))
+                       .arg(nth)
+                       .arg(name));
+        SwitchOff();
+        Treatment unheard;
+        unheard.silent = true;
+        return unheard;
+    }
     const Treatment t = m_misbehaviour.For(step, nth);
     QString line = details;
     const QString faults = t.Describe();
