@@ -551,11 +551,11 @@ Options:
     </message>
     <message>
         <source>Contrast %1 not stored whole; write again.</source>
-        <translation>%1 записано не целиком; запишите снова.</translation>
+        <translation>%1 записано не целиком; повторите.</translation>
     </message>
     <message>
         <source>Contrast %1 may not be stored; read it.</source>
-        <translation>%1 может быть не записано; прочтите.</translation>
+        <translation>Записано ли %1? Прочтите.</translation>
     </message>
 </context>
 <context>

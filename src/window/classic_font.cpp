@@ -85,10 +85,6 @@ void FitWidget(QWidget* widget, const QString& text, Fitting fitting) {
 
 }  // namespace
 
-void ShrinkToFit(QWidget* widget, const QString& text) {
-    FitWidget(widget, text, Fitting::Shrink);
-}
-
 void FitCaption(QWidget* widget, const QString& text) {
     FitWidget(widget, text, Fitting::ShrinkThenNarrow);
 }

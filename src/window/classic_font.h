@@ -35,11 +35,8 @@ enum class Fitting {
 QFont FittedFont(QFont font, const QString& text, int room, Fitting fitting);
 
 // Gives the widget the font its text fits the widget's width in (a button's inside its
-// bevel), shrunk only: the guidance, which is cut where even that is too long.
-void ShrinkToFit(QWidget* widget, const QString& text);
-
-// Gives the widget the font its caption fits in, shrunk and then narrowed: a control's
-// caption, which is never cut.
+// bevel), shrunk and then narrowed: a control's caption, which is never cut, or the
+// guidance, which is cut only where even the narrowest face is too wide.
 void FitCaption(QWidget* widget, const QString& text);
 
 // The width a text has in the widget: a button's bevel and margins take their share, and a

@@ -21,10 +21,11 @@ void GuidancePanel::resizeEvent(QResizeEvent* event) {
 }
 
 void GuidancePanel::Fit() {
-    // The window's font, unless the text needs a smaller one to fit (a translation may be
-    // longer than the English); a text too long even then is cut.
+    // The window's font, unless the text needs a smaller or narrower one to fit (a
+    // translation may be longer than the English, a stand-in face wider than the one asked
+    // for); a text too long even then is cut.
     setFont(QFont());
-    ShrinkToFit(this, m_text);
+    FitCaption(this, m_text);
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
     setText(shown);
     setToolTip(shown == m_text ? QString() : m_text);

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, GuidanceBesideStatus, ::testing::ValuesIn(kPairi
 TEST_F(Guidance, ATextTooLongForThePanelIsCutAndShownWholeInTheTooltip) {
     ShowActive();
     const QString longText = QStringLiteral(
-        "No hardware on COM1. USB: ttyUSB0, ttyUSB1, ttyUSB2, ttyACM0, ttyACM1, ttyACM2.");
+        "No hardware on COM1. USB: ttyUSB0, ttyUSB1, ttyUSB2, ttyUSB3, ttyACM0, ttyACM1, "
+        "ttyACM2, ttyACM3.");
     form->SetGuidance(longText);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Guidance(), longText);
