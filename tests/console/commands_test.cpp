@@ -533,7 +533,14 @@ TEST_P(FileCases, StopBeforeThePhoneIsWrittenAndLoseNoFile) {
     EXPECT_TRUE(run.err.contains(QLatin1String(f.says))) << f.says << "\n" << Show(run);
 
     // The old backups, the file to restore and the links are as they were; nothing was added.
-    EXPECT_EQ(Contents(), m_before);
+    const QMap<QString, QByteArray> after = Contents();
+    EXPECT_EQ(after.keys(), m_before.keys());
+    for (auto file = m_before.cbegin(); file != m_before.cend(); ++file) {
+        EXPECT_TRUE(after.value(file.key()) == file.value())
+            << file.key().toStdString() << " held " << file.value().size() << " bytes, now "
+            << after.value(file.key()).size() << ": "
+            << after.value(file.key()).left(60).toStdString();
+    }
     EXPECT_TRUE(QFileInfo(Path("link.json")).isSymLink());
 
     const PhoneTrace trace = SettledTrace();
