@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -417,6 +418,8 @@ enum class Disk {
     Any,        // the test's own folder
     Full,       // {full}: a 4 KiB tmpfs that an old backup fills (needs root to mount)
     SizeLimit,  // files of the program grow to kFileSizeLimit bytes at most
+    Device,     // {dir}/device: a character device of the test's own (needs root to make);
+                // not one of the system's, which a program that renamed over it would destroy
 };
 
 // Below a saved block's size and the trace of a session, above the trace's first line.
@@ -464,6 +467,10 @@ protected:
             struct statvfs room = {};
             ASSERT_EQ(::statvfs(Full().toLocal8Bit().constData(), &room), 0);
             ASSERT_EQ(room.f_bavail, 0u) << "the old backup does not fill the tmpfs";
+        }
+        if (GetParam().disk == Disk::Device &&
+            ::mknod(Path("device").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            GTEST_SKIP() << "a device cannot be made here (root only): " << std::strerror(errno);
         }
         StartPhone();
         ASSERT_TRUE(QFile::link(m_phone.Device(), Path("port-link")));
@@ -605,8 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
                                kStoredContrast,
                                Sent::Nothing},
                       FileCase{"save_on_a_device",
-                               Disk::Any,
-                               {"write", "42", "--save", "/dev/null"},
+                               Disk::Device,
+                               {"write", "42", "--save", "{dir}/device"},
                                73,
                                "which is a device, not a file",
                                kStoredContrast,
