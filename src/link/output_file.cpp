@@ -158,7 +158,8 @@ bool OutputFile::Open(const QString& path) {
     int fd = ::open(m_path.constData(), kFlags | O_CREAT | O_EXCL, kNewFileMode);
     m_created = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
-        fd = ::open(m_path.constData(), kFlags);
+        // An old file, or a link: a link to nothing yet makes the file it names.
+        fd = ::open(m_path.constData(), kFlags | O_CREAT, kNewFileMode);
     }
     if (fd < 0) {
         m_error = SystemError(errno);
