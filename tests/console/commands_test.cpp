@@ -2,6 +2,7 @@
 // against the virtual phone on a pseudo-terminal, each run checked on what it printed, its
 // exit code, the phone's trace of the line and the block the phone stored.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -458,7 +459,11 @@ protected:
         WriteOld(Path("before.json"), 40);
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("full")));
         if (GetParam().disk == Disk::Full) {
-            if (::mount("tmpfs", Full().toLocal8Bit().constData(), "tmpfs", 0, "size=4k") != 0) {
+            // In a mount namespace of the test's own the tmpfs goes with the test, however it
+            // ends; the program and the phone, started from the test, see it.
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", Full().toLocal8Bit().constData(), "tmpfs", 0, "size=4k") != 0) {
                 GTEST_SKIP() << "a tmpfs cannot be mounted here (root only): "
                              << std::strerror(errno);
             }
