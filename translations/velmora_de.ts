@@ -48,10 +48,6 @@
         <translation>ihr %1 ist keine Zeitangabe.</translation>
     </message>
     <message>
-        <source>The block cannot be saved to %1: %2. Give a path in a folder you can write to.</source>
-        <translation>Der Block kann nicht in %1 gespeichert werden: %2. Geben Sie einen Pfad in einem Ordner an, in den Sie schreiben dürfen.</translation>
-    </message>
-    <message>
         <source>The block cannot be saved to %1: %2. Check the free space and the folder, then run the command again.</source>
         <translation>Der Block kann nicht in %1 gespeichert werden: %2. Prüfen Sie den freien Platz und den Ordner und starten Sie den Befehl dann erneut.</translation>
     </message>
@@ -66,10 +62,6 @@
     <message>
         <source>The file %1 cannot be used: %2</source>
         <translation>Die Datei %1 ist nicht verwendbar: %2</translation>
-    </message>
-    <message>
-        <source>--save names the folder %1; give a file name.</source>
-        <translation>--save nennt den Ordner %1; geben Sie einen Dateinamen an.</translation>
     </message>
     <message>
         <source>The block cannot be saved to %1: the folder %2 does not exist.</source>
@@ -98,6 +90,14 @@
     <message>
         <source>it holds block %1, which the phone does not have</source>
         <translation>sie enthält Block %1, den das Telefon nicht hat</translation>
+    </message>
+    <message>
+        <source>its contrast, the first byte of %1, is %2 (%3), but the phone takes 0 to %4 (%5 to %6); with it the phone&apos;s display could not be used. Change that byte to %5 to %6.</source>
+        <translation>sein Kontrast, das erste Byte von %1, ist %2 (%3), das Telefon nimmt aber 0 bis %4 (%5 bis %6); damit wäre die Anzeige des Telefons nicht mehr zu gebrauchen. Ändern Sie dieses Byte auf %5 bis %6.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be used: it is %2, not a saved block file. Give the file that --save wrote.</source>
+        <translation>Die Datei %1 ist nicht zu gebrauchen: sie ist %2, keine Datei eines gespeicherten Blocks. Geben Sie die Datei an, die --save geschrieben hat.</translation>
     </message>
 </context>
 <context>
@@ -458,6 +458,18 @@ Optionen:
         <source>giving up: the phone sent nothing at all, so it is not retried (is it switched on, and is the cable in?)</source>
         <translation>Abbruch: das Telefon hat gar nichts gesendet, daher kein neuer Versuch (ist es eingeschaltet und das Kabel eingesteckt?)</translation>
     </message>
+    <message>
+        <source>Nothing was written to the phone.</source>
+        <translation>Auf das Telefon wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The result cannot be written to stdout: %1. Send stdout to a file or a program that takes it; `velmora read` shows what the phone holds.</source>
+        <translation>Das Ergebnis kann nicht auf stdout geschrieben werden: %1. Leiten Sie stdout in eine Datei oder an ein Programm, das es annimmt; `velmora read` zeigt, was das Telefon enthält.</translation>
+    </message>
+    <message>
+        <source>stdout cannot be written: %1.</source>
+        <translation>stdout kann nicht geschrieben werden: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -507,6 +519,34 @@ Optionen:
     <message>
         <source>interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP</source>
         <translation>unterbrochen durch SIGINT (Strg+C), SIGTERM oder SIGHUP</translation>
+    <name>FileChecks</name>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a FIFO (named pipe)</source>
+        <translation>ein FIFO (benannte Pipe)</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <source>a socket or other special file</source>
+        <translation>ein Socket oder eine andere besondere Datei</translation>
+    </message>
+    <message>
+        <source>%1 names %2, the port the phone is on; give it a file of its own.</source>
+        <translation>%1 nennt %2, den Port, an dem das Telefon hängt; geben Sie dafür eine eigene Datei an.</translation>
+    </message>
+    <message>
+        <source>%1 names the folder %2; give a file name.</source>
+        <translation>%1 nennt den Ordner %2; geben Sie einen Dateinamen an.</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which is %3, not a file; give the name of a file in a folder you can write to.</source>
+        <translation>%1 nennt %2, und das ist %3, keine Datei; geben Sie den Namen einer Datei in einem Ordner an, in den Sie schreiben dürfen.</translation>
     </message>
 </context>
 <context>
@@ -558,6 +598,36 @@ Optionen:
     <message>
         <source>Contrast %1 may not be stored; read it.</source>
         <translation>Kontrast %1 evtl. nicht gespeichert; lesen.</translation>
+    </message>
+</context>
+<context>
+    <name>LineTrace</name>
+    <message>
+        <source>The trace file %1 cannot be written: %2. Give a path in a folder you can write to.</source>
+        <translation>Die Trace-Datei %1 kann nicht geschrieben werden: %2. Geben Sie einen Pfad in einem Ordner an, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be written: %2. Free some space or give a path on another disk.</source>
+        <translation>Die Trace-Datei %1 kann nicht geschrieben werden: %2. Schaffen Sie Platz oder geben Sie einen Pfad auf einem anderen Datenträger an.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 could not be written to the end: %2. It holds only the start of the trace; free some space and run the command again for a whole trace.</source>
+        <translation>Die Trace-Datei %1 konnte nicht bis zum Ende geschrieben werden: %2. Sie enthält nur den Anfang des Trace; schaffen Sie Platz und führen Sie den Befehl erneut aus, um einen ganzen Trace zu erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>the file holds %1 bytes after the write, not the %2 written</source>
+        <translation>die Datei enthält nach dem Schreiben %1 Bytes, nicht die %2 geschriebenen</translation>
+    </message>
+    <message>
+        <source>the file reads back other bytes than were written</source>
+        <translation>die Datei liest sich mit anderen Bytes zurück, als geschrieben wurden</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
     </message>
 </context>
 <context>

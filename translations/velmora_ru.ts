@@ -48,10 +48,6 @@
         <translation>поле %1 — не время.</translation>
     </message>
     <message>
-        <source>The block cannot be saved to %1: %2. Give a path in a folder you can write to.</source>
-        <translation>Блок нельзя сохранить в %1: %2. Укажите путь в папке, куда вам разрешена запись.</translation>
-    </message>
-    <message>
         <source>The block cannot be saved to %1: %2. Check the free space and the folder, then run the command again.</source>
         <translation>Блок нельзя сохранить в %1: %2. Проверьте свободное место и папку, затем запустите команду снова.</translation>
     </message>
@@ -66,10 +62,6 @@
     <message>
         <source>The file %1 cannot be used: %2</source>
         <translation>Файл %1 непригоден: %2</translation>
-    </message>
-    <message>
-        <source>--save names the folder %1; give a file name.</source>
-        <translation>--save указывает папку %1; укажите имя файла.</translation>
     </message>
     <message>
         <source>The block cannot be saved to %1: the folder %2 does not exist.</source>
@@ -98,6 +90,14 @@
     <message>
         <source>it holds block %1, which the phone does not have</source>
         <translation>в нём блок %1, которого в телефоне нет</translation>
+    </message>
+    <message>
+        <source>its contrast, the first byte of %1, is %2 (%3), but the phone takes 0 to %4 (%5 to %6); with it the phone&apos;s display could not be used. Change that byte to %5 to %6.</source>
+        <translation>его контраст, первый байт %1, равен %2 (%3), а телефон принимает от 0 до %4 (от %5 до %6); с ним дисплеем телефона нельзя было бы пользоваться. Измените этот байт на значение от %5 до %6.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be used: it is %2, not a saved block file. Give the file that --save wrote.</source>
+        <translation>Файл %1 нельзя использовать: это %2, а не файл сохранённого блока. Укажите файл, записанный --save.</translation>
     </message>
 </context>
 <context>
@@ -456,6 +456,18 @@ Options:
         <source>giving up: the phone sent nothing at all, so it is not retried (is it switched on, and is the cable in?)</source>
         <translation>работа прекращена: телефон ничего не ответил, повтор не имеет смысла (включён ли он и подключён ли кабель?)</translation>
     </message>
+    <message>
+        <source>Nothing was written to the phone.</source>
+        <translation>На телефон ничего не записано.</translation>
+    </message>
+    <message>
+        <source>The result cannot be written to stdout: %1. Send stdout to a file or a program that takes it; `velmora read` shows what the phone holds.</source>
+        <translation>Результат нельзя записать в stdout: %1. Направьте stdout в файл или в программу, которая его принимает; `velmora read` покажет, что хранит телефон.</translation>
+    </message>
+    <message>
+        <source>stdout cannot be written: %1.</source>
+        <translation>stdout нельзя записать: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -505,6 +517,34 @@ Options:
     <message>
         <source>interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP</source>
         <translation>прервано сигналом SIGINT (Ctrl-C), SIGTERM или SIGHUP</translation>
+    <name>FileChecks</name>
+    <message>
+        <source>a folder</source>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>a FIFO (named pipe)</source>
+        <translation>FIFO (именованный канал)</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>устройство</translation>
+    </message>
+    <message>
+        <source>a socket or other special file</source>
+        <translation>сокет или другой особый файл</translation>
+    </message>
+    <message>
+        <source>%1 names %2, the port the phone is on; give it a file of its own.</source>
+        <translation>%1 указывает %2, порт, к которому подключён телефон; укажите для него отдельный файл.</translation>
+    </message>
+    <message>
+        <source>%1 names the folder %2; give a file name.</source>
+        <translation>%1 указывает папку %2; укажите имя файла.</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which is %3, not a file; give the name of a file in a folder you can write to.</source>
+        <translation>%1 указывает %2, а это %3, а не файл; укажите имя файла в папке, в которую вы можете писать.</translation>
     </message>
 </context>
 <context>
@@ -556,6 +596,36 @@ Options:
     <message>
         <source>Contrast %1 may not be stored; read it.</source>
         <translation>Записано ли %1? Прочтите.</translation>
+    </message>
+</context>
+<context>
+    <name>LineTrace</name>
+    <message>
+        <source>The trace file %1 cannot be written: %2. Give a path in a folder you can write to.</source>
+        <translation>Файл трассировки %1 нельзя записать: %2. Укажите путь в папке, в которую вы можете писать.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be written: %2. Free some space or give a path on another disk.</source>
+        <translation>Файл трассировки %1 нельзя записать: %2. Освободите место или укажите путь на другом диске.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 could not be written to the end: %2. It holds only the start of the trace; free some space and run the command again for a whole trace.</source>
+        <translation>Файл трассировки %1 не удалось записать до конца: %2. В нём только начало трассировки; освободите место и запустите команду снова, чтобы получить полную трассировку.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>the file holds %1 bytes after the write, not the %2 written</source>
+        <translation>после записи в файле %1 байт, а не %2 записанных</translation>
+    </message>
+    <message>
+        <source>the file reads back other bytes than were written</source>
+        <translation>при чтении файл содержит не те байты, что были записаны</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
     </message>
 </context>
 <context>

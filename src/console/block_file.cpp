@@ -1,13 +1,19 @@
 #include "console/block_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <cerrno>
 #include <limits>
 #include <optional>
+
+#include "console/file_checks.h"
 
 namespace velmora {
 
@@ -143,6 +149,20 @@ BlockFileRead ParseBlockFile(const QByteArray& text) {
                 .arg(*size);
         return r;
     }
+    // A contrast the phone cannot take leaves its display unusable until a good block is
+    // written: such a file was edited by hand or damaged.
+    if (*number == kContrastBlock && !data->isEmpty() && ByteAt(*data, 0) > kMaxContrast) {
+        r.error = QCoreApplication::translate(
+                      "BlockFile",
+                      "its contrast, the first byte of %1, is %2 (%3), but the phone takes 0 to "
+                      "%4 (%5 to %6); with it the phone's display could not be used. Change "
+                      "that byte to %5 to %6.")
+                      .arg(Member("data"), HexBytes(data->left(1)))
+                      .arg(ByteAt(*data, 0))
+                      .arg(kMaxContrast)
+                      .arg(HexBytes(OneByte(0)), HexBytes(OneByte(kMaxContrast)));
+        return r;
+    }
     const QJsonValue infoValue = o.value(QStringLiteral("info"));
     const std::optional<ByteString> info = HexField(infoValue.toString());
     if (!infoValue.isString() || !info) {
@@ -166,41 +186,76 @@ BlockFileRead ParseBlockFile(const QByteArray& text) {
     return r;
 }
 
-QString SaveBlockFile(const QString& path, const SavedBlock& saved) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QCoreApplication::translate(
-                   "BlockFile",
-                   "The block cannot be saved to %1: %2. Give a path in a folder "
-                   "you can write to.")
-            .arg(path, file.errorString());
-    }
-    file.write(BlockFileText(saved));
-    if (!file.commit()) {
+QString SaveBlockFile(const QString& path, const SavedBlock& saved, FileCalls& calls) {
+    // A link to a saved block is kept: the file it points to takes the new block.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString problem =
+        WriteWholeFile(canonical.isEmpty() ? path : canonical, BlockFileText(saved), calls);
+    if (!problem.isEmpty()) {
         return QCoreApplication::translate(
                    "BlockFile",
                    "The block cannot be saved to %1: %2. Check the free space and "
                    "the folder, then run the command again.")
-            .arg(path, file.errorString());
+            .arg(path, problem);
     }
     return {};
 }
 
 BlockFileRead LoadBlockFile(const QString& path) {
     BlockFileRead r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.error = QCoreApplication::translate("BlockFile", "The saved block %1 cannot be read: %2.")
-                      .arg(path, file.errorString());
+    const auto notAFile = [&](PathKind kind) {
+        r.error = QCoreApplication::translate("BlockFile",
+                                              "The file %1 cannot be used: it is %2, not a "
+                                              "saved block file. Give the file that --save "
+                                              "wrote.")
+                      .arg(path, KindName(kind));
         return r;
+    };
+    // Looked at before it is opened: opening a FIFO waits for a writer, opening a port
+    // changes its lines.
+    if (const PathKind kind = KindOf(path); kind != PathKind::File && kind != PathKind::Missing) {
+        return notAFile(kind);
     }
-    if (file.size() > kMaxFileBytes) {
+    const auto cannotRead = [&](int error) {
+        r.error = QCoreApplication::translate("BlockFile", "The saved block %1 cannot be read: %2.")
+                      .arg(path, SystemError(error));
+        return r;
+    };
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return cannotRead(errno);
+    }
+    // What was opened may not be what was looked at a moment before.
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return cannotRead(error);
+    }
+    if (const PathKind kind = KindOfMode(info.st_mode); kind != PathKind::File) {
+        ::close(fd);
+        return notAFile(kind);
+    }
+    if (info.st_size > kMaxFileBytes) {
+        ::close(fd);
         r.error = QCoreApplication::translate(
                       "BlockFile", "The file %1 is not a saved block: it is far too large.")
                       .arg(path);
         return r;
     }
-    r = ParseBlockFile(file.readAll());
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return cannotRead(EIO);
+    }
+    const QByteArray text = file.read(kMaxFileBytes);
+    if (file.error() != QFileDevice::NoError) {
+        r.error = QCoreApplication::translate("BlockFile", "The saved block %1 cannot be read: %2.")
+                      .arg(path, file.errorString());
+        return r;
+    }
+    r = ParseBlockFile(text);
     if (!r.error.isEmpty()) {
         r.error = QCoreApplication::translate("BlockFile", "The file %1 cannot be used: %2")
                       .arg(path, r.error) +
@@ -209,13 +264,12 @@ BlockFileRead LoadBlockFile(const QString& path) {
     return r;
 }
 
-QString CheckSaveTarget(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        return QCoreApplication::translate("BlockFile",
-                                           "--save names the folder %1; give a file name.")
-            .arg(path);
+QString CheckSaveTarget(const QString& path, const QString& port) {
+    if (const QString problem = OutputTargetProblem(QStringLiteral("--save"), path, port);
+        !problem.isEmpty()) {
+        return problem;
     }
+    const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir()) {
         return QCoreApplication::translate(

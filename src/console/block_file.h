@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "link/output_file.h"
 #include "session/block.h"
 
 namespace velmora {
@@ -23,7 +24,8 @@ namespace velmora {
 //   }
 //
 // Hexadecimal bytes are pairs of digits, separated by blanks or not. Other members are
-// ignored, so later versions may add some.
+// ignored, so later versions may add some. A contrast block whose first byte (the contrast)
+// is above the phone's 63 is refused.
 struct SavedBlock {
     BlockRecord block;
     ByteString infoReply;
@@ -43,16 +45,21 @@ struct BlockFileRead {
 };
 BlockFileRead ParseBlockFile(const QByteArray& text);
 
-// Writes the file whole or not at all: a temporary file beside it, then a rename. Empty on
-// success, else what went wrong and what to do.
-QString SaveBlockFile(const QString& path, const SavedBlock& saved);
+// Writes the file whole or not at all: a temporary file beside it, synced to the disk and
+// read back, then a rename (a link is followed, so the file it points to gets the block).
+// When that fails, the file there before is left as it was. Empty on success, else what
+// went wrong and what to do.
+QString SaveBlockFile(const QString& path, const SavedBlock& saved,
+                      FileCalls& calls = FileCalls::System());
 
-// Reads and checks a file; the errors name the file.
+// Reads and checks a file; the errors name the file. Anything but a regular file (a FIFO, a
+// device) is refused without being opened, so the read never waits.
 BlockFileRead LoadBlockFile(const QString& path);
 
 // Whether a --save FILE can be written, asked before the port is opened so that a bench
-// does not boot a phone only to find the folder missing. Empty when it can.
-QString CheckSaveTarget(const QString& path);
+// does not boot a phone only to find the folder missing: not a folder, device or the port,
+// in a folder that exists and can be written to. Empty when it can.
+QString CheckSaveTarget(const QString& path, const QString& port = {});
 
 // Whether a saved block may be written to the phone whose block was just read: same
 // number, same size, same attribute. Empty when it may, else why not (nothing is written).

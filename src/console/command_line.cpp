@@ -92,7 +92,7 @@ std::optional<int> WholeNumber(const QString& text, int least, int most) {
 
 // Whether two options name one file: "b.json" and "./b.json" do. The paths alone are
 // compared; nothing is looked up on disk.
-bool SameFile(const QString& a, const QString& b) {
+bool SameName(const QString& a, const QString& b) {
     return !a.isEmpty() && !b.isEmpty() &&
            QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
                QDir::cleanPath(QFileInfo(b).absoluteFilePath());
@@ -327,23 +327,28 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                                         "DEVICE (COM1 to COM4, or a device such as "
                                         "/dev/ttyUSB0).");
     }
-    if (parsed.error.isEmpty() &&
-        (SameFile(line.saveFile, line.traceFile) || SameFile(line.saveFile, line.restoreFile))) {
-        parsed.error =
-            QCoreApplication::translate("CommandLine",
-                                        "--save names the file %1, which the command uses "
-                                        "already; save the block to a file of its own.")
-                .arg(line.saveFile);
-    }
-    // The trace is begun before the file to restore is read: it would overwrite the block.
-    if (parsed.error.isEmpty() && SameFile(line.traceFile, line.restoreFile)) {
-        parsed.error =
-            QCoreApplication::translate("CommandLine",
-                                        "--trace names the file %1, which holds the block to "
-                                        "restore; give the trace a file of its own.")
-                .arg(line.traceFile);
+    if (parsed.error.isEmpty()) {
+        parsed.error = FileClash(line, SameName);
     }
     return parsed;
+}
+
+QString FileClash(const CommandLine& line,
+                  const std::function<bool(const QString&, const QString&)>& same) {
+    if (same(line.saveFile, line.traceFile) || same(line.saveFile, line.restoreFile)) {
+        return QCoreApplication::translate("CommandLine",
+                                           "--save names the file %1, which the command uses "
+                                           "already; save the block to a file of its own.")
+            .arg(line.saveFile);
+    }
+    // The trace is begun before the file to restore is read: it would overwrite the block.
+    if (same(line.traceFile, line.restoreFile)) {
+        return QCoreApplication::translate("CommandLine",
+                                           "--trace names the file %1, which holds the block to "
+                                           "restore; give the trace a file of its own.")
+            .arg(line.traceFile);
+    }
+    return {};
 }
 
 bool WantsConsole(const QStringList& arguments) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace velmora {
 
@@ -51,6 +52,13 @@ struct ParsedCommandLine {
 // looked at on disk: every check here comes before the port is opened. --help and
 // --version win over everything else given with them.
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// Why the files named may not be the ones they are: --save naming the trace or the file to
+// restore, --trace naming the file to restore. same tells whether two paths name one file:
+// ParseCommandLine compares the names; a command compares the files themselves before it
+// opens any. Empty when they are apart.
+QString FileClash(const CommandLine& line,
+                  const std::function<bool(const QString&, const QString&)>& same);
 
 // True when the arguments ask for the console (a command, or an option only the console
 // knows) rather than the window. Asked of the raw arguments, before any window system is

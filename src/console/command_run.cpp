@@ -1,10 +1,12 @@
 #include "console/command_run.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
 
 #include "console/commands.h"
 #include "console/exit_codes.h"
+#include "console/file_checks.h"
 #include "console/outcome.h"
 #include "console/shell.h"
 #include "link/com.h"
@@ -20,6 +22,22 @@ namespace {
 constexpr int kPromptRepeatMs = 10 * kMsPerSecond;
 
 }  // namespace
+
+void StandardOutput::Write(const QString& text) {
+    errno = 0;
+    if ((std::fputs(text.toLocal8Bit().constData(), stdout) < 0 || std::fflush(stdout) != 0) &&
+        m_error == 0) {
+        m_error = errno != 0 ? errno : EIO;
+    }
+}
+
+QString StandardOutput::Problem() {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && m_error == 0) {
+        m_error = errno != 0 ? errno : EIO;
+    }
+    return m_error == 0 ? QString() : SystemError(m_error);
+}
 
 CommandRun::CommandRun(const CommandLine& line, Sink out, Sink err)
     : m_line(line),
@@ -44,12 +62,24 @@ CommandRun::CommandRun(const CommandLine& line, Sink out, Sink err)
 }
 
 CommandRun::~CommandRun() {
-    m_trace.Flush();
+    m_trace.Finish();
 }
 
 int CommandRun::Prepare() {
-    if (!m_line.traceFile.isEmpty() && !m_trace.Open(m_line.traceFile, ProgramAndVersion())) {
-        return Fail(m_trace.Error(), kExitCannotCreate);
+    // The names were compared as the command line was read; here the files themselves, so
+    // that a link or a second name of a file counts too. Nothing is opened before.
+    if (const QString clash = FileClash(m_line, SameFile); !clash.isEmpty()) {
+        return Fail(clash, kExitUsage);
+    }
+    if (!m_line.traceFile.isEmpty()) {
+        const QString problem =
+            OutputTargetProblem(QStringLiteral("--trace"), m_line.traceFile, m_line.port);
+        if (!problem.isEmpty()) {
+            return Fail(problem, kExitCannotCreate);
+        }
+        if (!m_trace.Open(m_line.traceFile, ProgramAndVersion())) {
+            return Fail(m_trace.Error(), kExitCannotCreate);
+        }
     }
     if (m_line.command == Command::Restore) {
         const BlockFileRead read = LoadBlockFile(m_line.restoreFile);
@@ -59,7 +89,7 @@ int CommandRun::Prepare() {
         m_restore = read.saved;
     }
     if (!m_line.saveFile.isEmpty()) {
-        const QString problem = CheckSaveTarget(m_line.saveFile);
+        const QString problem = CheckSaveTarget(m_line.saveFile, m_line.port);
         if (!problem.isEmpty()) {
             return Fail(problem, kExitCannotCreate);
         }
@@ -95,7 +125,9 @@ int CommandRun::SaveBlock(const BlockRecord& block, const ByteString& infoReply)
     saved.savedAt = QDateTime::currentDateTimeUtc();
     const QString problem = SaveBlockFile(m_line.saveFile, saved);
     if (!problem.isEmpty()) {
-        return Fail(problem, kExitCannotCreate);
+        return Fail(problem + QLatin1Char(' ') +
+                        QCoreApplication::translate("Console", "Nothing was written to the phone."),
+                    kExitCannotCreate);
     }
     m_frontEnd.Progress(QCoreApplication::translate("Console", "block %1 saved to %2")
                             .arg(block.Number)
@@ -123,6 +155,28 @@ int CommandRun::Fail(const QString& problem, int exitCode) {
     return exitCode;
 }
 
+int CommandRun::Finish(int exitCode, const QString& stdoutProblem) {
+    int code = exitCode;
+    if (!stdoutProblem.isEmpty()) {
+        const QString problem =
+            QCoreApplication::translate("Console",
+                                        "The result cannot be written to stdout: %1. Send "
+                                        "stdout to a file or a program that takes it; `velmora "
+                                        "read` shows what the phone holds.")
+                .arg(stdoutProblem);
+        m_frontEnd.Problem(problem);
+        m_trace.Note(QStringLiteral("stdout: %1").arg(stdoutProblem));
+        code = code == kExitOk ? kExitPort : code;
+    }
+    // The trace goes on after a write of it failed: the session comes to its end as it
+    // would have, the phone left out of its service mode, and the trace's loss is told then.
+    if (!m_trace.Finish()) {
+        m_frontEnd.Problem(m_trace.Error());
+        code = code == kExitOk ? kExitCannotCreate : code;
+    }
+    return code;
+}
+
 void CommandRun::OnSignal(int signalNumber) {
     m_stopPressed = true;
     m_trace.Note(QStringLiteral("signal %1").arg(signalNumber));
@@ -132,35 +186,35 @@ void CommandRun::OnSignal(int signalNumber) {
 }
 
 int RunCommand(const CommandLine& line) {
+    StandardOutput out;
     CommandRun run(
-        line,
-        [](const QString& text) {
-            std::fputs(text.toLocal8Bit().constData(), stdout);
-            std::fflush(stdout);
-        },
+        line, [&out](const QString& text) { out.Write(text); },
         [](const QString& text) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             std::fflush(stderr);
         });
     if (const int code = run.Prepare(); code != kExitOk) {
-        return code;
+        return run.Finish(code, out.Problem());
     }
-    Com com;
-    TracedControl traced(com, run.Trace());
-    PreciseTimer timer;
-    Link link(run.Tracing() ? static_cast<SerialControl&>(traced) : com, timer);
-    FollowWaits(run.Trace(), link);
-
-    // The event loop is the only loop: the run awaits the phone from it, and ends it.
+    // The line goes before the run finishes, so that the trace holds its last events.
     std::optional<int> exitCode;
-    QCoro::connect(RunOnPhone(run, link), &link, [&exitCode](int code) {
-        exitCode = code;
-        QCoreApplication::exit(code);
-    });
-    if (!exitCode) {
-        QCoreApplication::exec();
+    {
+        Com com;
+        TracedControl traced(com, run.Trace());
+        PreciseTimer timer;
+        Link link(run.Tracing() ? static_cast<SerialControl&>(traced) : com, timer);
+        FollowWaits(run.Trace(), link);
+
+        // The event loop is the only loop: the run awaits the phone from it, and ends it.
+        QCoro::connect(RunOnPhone(run, link), &link, [&exitCode](int code) {
+            exitCode = code;
+            QCoreApplication::exit(code);
+        });
+        if (!exitCode) {
+            QCoreApplication::exec();
+        }
     }
-    return exitCode.value_or(kExitSoftware);
+    return run.Finish(exitCode.value_or(kExitSoftware), out.Problem());
 }
 
 }  // namespace velmora

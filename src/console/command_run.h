@@ -12,6 +12,18 @@
 
 namespace velmora {
 
+// stdout as the program writes it: each text flushed at once and checked. The first failure
+// is kept; the writes after it are tried as well.
+class StandardOutput {
+public:
+    void Write(const QString& text);
+    // Flushes once more; empty while everything reached stdout, else the system's reason.
+    QString Problem();
+
+private:
+    int m_error = 0;
+};
+
 // One command from the shell, around its session: what is checked before the port is
 // opened, the front end, the trace, the signals, --wait, and what goes on stdout at the end.
 class CommandRun {
@@ -22,9 +34,17 @@ public:
     CommandRun(const CommandLine& line, Sink out, Sink err);
     ~CommandRun();
 
-    // Every check that comes before the port: the trace file (73), the file to restore
-    // (65), the folder of --save (73). kExitOk when the command may go on.
+    // Every check that comes before the port: the files named being one file (64), the
+    // trace file (73), the file to restore (65), the folder of --save (73). kExitOk when the
+    // command may go on.
     int Prepare();
+
+    // The run is over with exitCode: the trace is written out, synced and closed. A trace
+    // that could not be written whole, or stdout that could not (stdoutProblem, the
+    // system's reason), is told on
+    // stderr; a run that went well then ends with 73 for the trace or 74 for stdout, a run
+    // that failed keeps its own code. The code to exit with.
+    int Finish(int exitCode, const QString& stdoutProblem);
 
     const CommandLine& Line() const { return m_line; }
     ConsoleFrontEnd& FrontEnd() { return m_frontEnd; }

@@ -11,7 +11,7 @@ enum ExitCode : int {
     kExitNoPhone = 69,       // EX_UNAVAILABLE: no boot ROM answered within --wait
     kExitSoftware = 70,      // EX_SOFTWARE: a fault of the program itself
     kExitCannotCreate = 73,  // EX_CANTCREAT: the --save or --trace file cannot be written
-    kExitPort = 74,          // EX_IOERR: the port cannot be opened, or was lost
+    kExitPort = 74,          // EX_IOERR: the port cannot be opened or was lost; stdout failed
     kExitProtocol = 76,      // EX_PROTOCOL: the phone's answers failed
     kExitPermission = 77,    // EX_NOPERM: no permission on the port
     kExitInterrupted = 130,  // SIGINT, SIGTERM or SIGHUP (128 + SIGINT, as shells report Ctrl-C)

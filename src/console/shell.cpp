@@ -12,9 +12,16 @@ namespace velmora {
 
 namespace {
 
-void WriteOut(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+// --help and --version: their text, or 74 when stdout does not take it.
+int WriteOut(const QString& text) {
+    StandardOutput out;
+    out.Write(text);
+    const QString problem = out.Problem();
+    return problem.isEmpty()
+               ? kExitOk
+               : Fail(QCoreApplication::translate("Console", "stdout cannot be written: %1.")
+                          .arg(problem),
+                      kExitPort);
 }
 
 // The arguments as the program got them, before any Qt object exists.
@@ -60,11 +67,9 @@ std::optional<int> RunFromShell(int& argc, char** argv) {
     }
     switch (parsed.line.command) {
         case Command::Help:
-            WriteOut(HelpText());
-            return kExitOk;
+            return WriteOut(HelpText());
         case Command::Version:
-            WriteOut(VersionText());
-            return kExitOk;
+            return WriteOut(VersionText());
         case Command::Window:
             // Options that the window takes too, with nothing that needs the console.
             return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <csignal>
 
+#include "console/exit_codes.h"
+#include "console/file_checks.h"
+#include "console/shell.h"
 #include "console/signal_notifier.h"
 
 namespace velmora {
@@ -10,11 +13,12 @@ WindowTrace::WindowTrace(SerialControl& com) : m_com(com), m_traced(com, m_trace
 
 WindowTrace::~WindowTrace() = default;
 
-bool WindowTrace::Open(const QString& path, const QString& program) {
+bool WindowTrace::Open(const QString& path, const QString& program, const QString& port) {
     if (path.isEmpty()) {
         return true;
     }
-    if (!m_trace.Open(path, program)) {
+    m_error = OutputTargetProblem(QStringLiteral("--trace"), path, port);
+    if (!m_error.isEmpty() || !m_trace.Open(path, program)) {
         return false;
     }
     m_signals = std::make_unique<SignalNotifier>();
@@ -25,6 +29,14 @@ bool WindowTrace::Open(const QString& path, const QString& program) {
         std::raise(signalNumber);
     });
     return true;
+}
+
+int WindowTrace::Finish(int exitCode) {
+    if (m_trace.Finish()) {
+        return exitCode;
+    }
+    Fail(m_trace.Error(), kExitCannotCreate);
+    return exitCode == 0 ? kExitCannotCreate : exitCode;
 }
 
 SerialControl& WindowTrace::Control() {

@@ -18,9 +18,14 @@ public:
     ~WindowTrace();
 
     // Starts the trace in FILE; an empty path traces nothing. False with Error() when the
-    // file cannot be written.
-    bool Open(const QString& path, const QString& program);
-    QString Error() const { return m_trace.Error(); }
+    // file cannot be written, or is a device, a FIFO or the port given with --port.
+    bool Open(const QString& path, const QString& program, const QString& port);
+    QString Error() const { return m_error.isEmpty() ? m_trace.Error() : m_error; }
+
+    // The window has closed with exitCode: the trace is written out and synced. A trace that
+    // could not be written whole is told on stderr, and a window that ended well then ends
+    // with 73. The code to exit with.
+    int Finish(int exitCode);
 
     SerialControl& Control();
 
@@ -31,6 +36,7 @@ private:
     SerialControl& m_com;
     LineTrace m_trace;
     TracedControl m_traced;
+    QString m_error;
     std::unique_ptr<SignalNotifier> m_signals;
 };
 

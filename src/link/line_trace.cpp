@@ -1,5 +1,6 @@
 #include "link/line_trace.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace velmora {
@@ -28,26 +29,37 @@ QString WaitEndName(WaitEnd how) {
     return {};
 }
 
-LineTrace::LineTrace() {
+LineTrace::LineTrace(FileCalls& calls) : m_file(calls) {
     m_clock.start();
 }
 
 LineTrace::~LineTrace() {
-    Flush();
+    Finish();
 }
 
 bool LineTrace::Open(const QString& path, const QString& program) {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        m_error = QStringLiteral(
-                      "The trace file %1 cannot be written: %2. Give a path in a "
-                      "folder you can write to.")
-                      .arg(path, m_file.errorString());
+    m_path = path;
+    if (!m_file.Open(path)) {
+        m_error = QCoreApplication::translate("LineTrace",
+                                              "The trace file %1 cannot be written: %2. Give a "
+                                              "path in a folder you can write to.")
+                      .arg(path, m_file.Error());
         return false;
     }
     m_clock.restart();
     Line(QStringLiteral("trace %1 %2")
              .arg(program, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)));
+    m_opened = true;
+    Flush();
+    if (Failed()) {
+        m_opened = false;
+        m_file.Discard();
+        m_error = QCoreApplication::translate("LineTrace",
+                                              "The trace file %1 cannot be written: %2. Free "
+                                              "some space or give a path on another disk.")
+                      .arg(path, m_file.Error());
+        return false;
+    }
     return true;
 }
 
@@ -98,16 +110,36 @@ void LineTrace::Note(const QString& text) {
 }
 
 void LineTrace::Flush() {
-    if (m_buffer.isEmpty() || !m_file.isOpen()) {
+    if (m_buffer.isEmpty() || !m_file.IsOpen()) {
         return;
     }
-    m_file.write(m_buffer);
-    m_file.flush();
+    m_file.Write(m_buffer);
     m_buffer.clear();
+    NoteFailure();
+}
+
+bool LineTrace::Finish() {
+    Flush();
+    if (m_file.IsOpen()) {
+        m_file.Close();
+    }
+    return !NoteFailure();
+}
+
+bool LineTrace::NoteFailure() {
+    if (Failed() && m_error.isEmpty()) {
+        m_error = QCoreApplication::translate("LineTrace",
+                                              "The trace file %1 could not be written to the "
+                                              "end: %2. It holds only the start of the trace; "
+                                              "free some space and run the command again for a "
+                                              "whole trace.")
+                      .arg(m_path, m_file.Error());
+    }
+    return Failed();
 }
 
 void LineTrace::Line(const QString& event) {
-    if (!m_file.isOpen()) {
+    if (!m_file.IsOpen()) {
         return;
     }
     // Line breaks inside an event (the texts of messages) would split it in two.

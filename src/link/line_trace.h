@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QString>
 
 #include "link/bytes.h"
 #include "link/link.h"
+#include "link/output_file.h"
 
 namespace velmora {
 
@@ -27,20 +27,23 @@ namespace velmora {
 //
 // Lines are kept in memory and written out by Flush (at the end, on a failure, on a
 // signal) or when kFlushBytes have gathered, so tracing adds no file writes to the line's
-// timing. Writing is best effort: a file that fails after opening loses the rest silently,
-// since the trace must never stop the session.
+// timing. A write that fails (a full disk) never stops the session: the trace stops there,
+// Failed() holds and Error() says so, for the program to tell at its end.
 class LineTrace {
 public:
-    LineTrace();
+    explicit LineTrace(FileCalls& calls = FileCalls::System());
     ~LineTrace();
     LineTrace(const LineTrace&) = delete;
     LineTrace& operator=(const LineTrace&) = delete;
 
-    // Creates (or empties) FILE and writes the first line. False when it cannot be
-    // created; Error() then says why and what to do.
+    // Creates (or empties) FILE and writes the first line out at once, so that a disk with
+    // no room is found before the line is opened. False when that fails; Error() then says
+    // why and what to do.
     bool Open(const QString& path, const QString& program);
     QString Error() const { return m_error; }
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    // A write of the trace failed after it was opened: the file holds only the trace's start.
+    bool Failed() const { return m_opened && m_file.Failed(); }
 
     void PortOpened(const QString& port, const QString& settings);
     void PortOpenFailed(const QString& port, const QString& settings, const QString& reason);
@@ -58,11 +61,18 @@ public:
     // Writes out every line kept so far.
     void Flush();
 
+    // Writes out the rest, syncs the file to the disk and closes it. False when any write
+    // of the trace failed (Error() says so); true when none was open.
+    bool Finish();
+
 private:
     void Line(const QString& event);
+    bool NoteFailure();
 
     QElapsedTimer m_clock;
-    QFile m_file;
+    QString m_path;
+    OutputFile m_file;
+    bool m_opened = false;
     QByteArray m_buffer;
     QString m_error;
 };

@@ -34,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     // window and the line. The port closes as they go, once the event loop has returned.
     velmora::Com com;
     velmora::WindowTrace trace(com);
-    if (!trace.Open(options.traceFile, velmora::ProgramAndVersion())) {
+    if (!trace.Open(options.traceFile, velmora::ProgramAndVersion(), options.port)) {
         return velmora::Fail(trace.Error(), velmora::kExitCannotCreate);
     }
     velmora::PreciseTimer timer;
@@ -53,5 +53,5 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     form.show();
     // Without a window manager (a bare X server) nobody else gives the window the keyboard.
     form.activateWindow();
-    return QApplication::exec();
+    return trace.Finish(QApplication::exec());
 }

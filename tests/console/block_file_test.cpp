@@ -3,10 +3,13 @@
 #include "console/block_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "failing_file_calls.h"
 
 namespace velmora {
 namespace {
@@ -120,12 +123,135 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"saved\" is not a time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The contrast is the first byte of the contrast block; the phone takes 0 to 63, and a
+// block with more leaves its display unusable. Other blocks' first bytes are not contrasts.
+TEST(BlockFile, AContrastThePhoneCannotTakeIsRefused) {
+    struct Row {
+        const char* name;
+        int block;
+        const char* data;
+        const char* says;  // empty: the file is taken
+    };
+    const Row rows[] = {
+        {"Zero", 5007, "00 01", ""},
+        {"HighestTheyTake", 5007, "3F 01", ""},
+        {"OneAbove", 5007, "40 01",
+         "its contrast, the first byte of \"data\", is 40 (64), but the phone takes 0 to 63 "
+         "(00 to 3F)"},
+        {"Eighty", 5007, "50 01", "is 50 (80)"},
+        {"AllBitsSet", 5007, "FF 01", "is FF (255)"},
+        {"AnotherBlock", 5008, "FF 01", ""},
+    };
+    for (const Row& r : rows) {
+        const QByteArray json = QByteArray(HEAD R"("block":)") + QByteArray::number(r.block) +
+                                R"(,"attr":"00","size":2,"data":")" + r.data + R"(",)" GOOD_TAIL;
+        const BlockFileRead read = ParseBlockFile(json);
+        if (*r.says == '\0') {
+            EXPECT_EQ(read.error, QString()) << r.name;
+            EXPECT_EQ(read.saved.block.Data, Hex(r.data)) << r.name;
+        } else {
+            EXPECT_TRUE(read.error.contains(QString::fromUtf8(r.says)))
+                << r.name << ": " << read.error.toStdString();
+            EXPECT_TRUE(read.error.contains(QStringLiteral("Change that byte to 00 to 3F")))
+                << r.name << ": " << read.error.toStdString();
+        }
+    }
+}
+
 class BlockFileOnDisk : public ::testing::Test {
 protected:
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
+    // Everything in the folder, hidden files too.
+    QStringList Entries() const {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    static QByteArray Contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+    }
+
+    void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
+
     QTemporaryDir m_dir;
 };
+
+// A save that fails at any step before its rename leaves the old backup as it was and no
+// other file beside it; one that fails after puts the new one in place, whole, and says so.
+TEST_F(BlockFileOnDisk, ASaveThatFailsOnTheDiskKeepsTheOldFile) {
+    using Step = test::FailingFileCalls::Step;
+    struct Row {
+        const char* name;
+        Step step;
+        size_t room;
+        const char* says;
+        bool oldKept;
+    };
+    const Row rows[] = {
+        {"DiskFullAtOnce", Step::Write, 0, "No space left on device", true},
+        {"DiskFullMidway", Step::Write, 100, "No space left on device", true},
+        {"WriteLosesBytes", Step::WriteThatLies, 0, "bytes after the write, not the", true},
+        {"SyncFails", Step::Sync, 0, "Input/output error", true},
+        {"RenameFails", Step::Rename, 0, "Invalid cross-device link", true},
+        {"FolderSyncFails", Step::SyncFolder, 0, "Input/output error", false},
+    };
+    const QString path = Path("before.json");
+    const QByteArray old = "the block saved the day before";
+    for (const Row& r : rows) {
+        WriteFile(path, old);
+        test::FailingFileCalls calls(r.step, r.room);
+        const QString error = SaveBlockFile(path, Example(), calls);
+        EXPECT_TRUE(error.contains(path)) << r.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(r.says)))
+            << r.name << ": " << error.toStdString();
+        EXPECT_EQ(Contents(path), r.oldKept ? old : BlockFileText(Example())) << r.name;
+        EXPECT_EQ(Entries(), QStringList({"before.json"})) << r.name;
+    }
+    // With the same calls succeeding, the new block takes the old one's place.
+    test::FailingFileCalls none(Step::Nothing);
+    ASSERT_EQ(SaveBlockFile(path, Example(), none), QString());
+    EXPECT_EQ(LoadBlockFile(path).saved, Example());
+}
+
+TEST_F(BlockFileOnDisk, ASaveThroughALinkWritesTheFileItPointsTo) {
+    const QString target = Path("blocks.json");
+    const QString link = Path("latest.json");
+    WriteFile(target, "old");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(SaveBlockFile(link, Example()), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(LoadBlockFile(target).saved, Example());
+}
+
+// Only a regular file is read, and nothing else is even opened: a FIFO would wait for a
+// writer for ever, a port would have its lines changed.
+TEST_F(BlockFileOnDisk, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    const QString fifo = Path("block.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString linkToFifo = Path("link-to-fifo.json");
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+    struct Row {
+        QString path;
+        const char* says;
+    };
+    const Row rows[] = {
+        {fifo, "it is a FIFO (named pipe), not a saved block file"},
+        {linkToFifo, "it is a FIFO (named pipe)"},
+        {QStringLiteral("/dev/null"), "it is a device, not a saved block file"},
+        {m_dir.path(), "it is a folder"},
+    };
+    for (const Row& r : rows) {
+        const QString error = LoadBlockFile(r.path).error;
+        EXPECT_TRUE(error.contains(r.path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(r.says))) << error.toStdString();
+    }
+}
 
 TEST_F(BlockFileOnDisk, SaveReplacesAnOldFileWholeAndLeavesNoTemporaryFile) {
     const QString path = Path("before.json");
@@ -154,6 +280,7 @@ TEST_F(BlockFileOnDisk, SaveTargetMustBeAFileInAFolderThatExists) {
     EXPECT_TRUE(CheckSaveTarget(m_dir.path()).contains(QStringLiteral("folder")));
     EXPECT_TRUE(
         CheckSaveTarget(Path("no/such/before.json")).contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(CheckSaveTarget(QStringLiteral("/dev/null")).contains(QStringLiteral("a device")));
 }
 
 TEST_F(BlockFileOnDisk, LoadNamesTheFileAndTheFault) {

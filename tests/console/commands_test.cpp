@@ -2,17 +2,24 @@
 // against the virtual phone on a pseudo-terminal, each run checked on what it printed, its
 // exit code, the phone's trace of the line and the block the phone stored.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "program_runs.h"
 #include "support/hex.h"
@@ -487,6 +494,294 @@ INSTANTIATE_TEST_SUITE_P(
                   "still holds its old contents: nothing was stored",
                   5,
                   kStoredContrast}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The files of a run that are not what they seem: a disk with no room, a link to another file
+// of the run, the port, a FIFO, a hand-edited contrast. Each run is judged on its exit code,
+// the phone's store and the line: nothing is written to the phone that a file's fault should
+// have stopped, and no file is lost.
+enum class Disk {
+    Any,        // the test's own folder
+    Full,       // {full}: a 4 KiB tmpfs that an old backup fills (needs root to mount)
+    SizeLimit,  // files of the program grow to kFileSizeLimit bytes at most
+    Device,     // {dir}/device: a character device of the test's own (needs root to make);
+                // not one of the system's, which a program that renamed over it would destroy
+};
+
+// Below a saved block's size and the trace of a session, above the trace's first line.
+constexpr qint64 kFileSizeLimit = 256;
+constexpr int kTmpfsBytes = 4096;
+
+struct FileCase {
+    const char* name;
+    Disk disk;
+    QStringList arguments;  // "{dir}", "{full}" and "{port}" put in; --port follows
+    int exitCode;
+    const char* says;
+    int contrastAfter;  // the contrast the phone holds at the end: the block as it was but that
+    Sent sent;          // Nothing, or Frames: the session ran and ended with the quit request
+    bool stdoutFull = false;  // stdout is /dev/full
+};
+
+void PrintTo(const FileCase& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class FileCases : public Commands, public ::testing::WithParamInterface<FileCase> {
+protected:
+    void SetUp() override {
+        Commands::SetUp();
+        QByteArray data = StoredData();
+        data[0] = 5;
+        SavedFile("good.json", kContrastBlock, kStoredAttr, data);
+        for (const int contrast : {0x3F, 0x40, 0x50, 0xFF}) {
+            data[0] = static_cast<char>(contrast);
+            SavedFile(qPrintable(QStringLiteral("contrast-%1.json").arg(contrast, 2, 16)),
+                      kContrastBlock, kStoredAttr, data);
+        }
+        ASSERT_TRUE(QFile::link(Path("good.json"), Path("link.json")));
+        ASSERT_EQ(::mkfifo(Path("fifo").toLocal8Bit().constData(), 0600), 0);
+        WriteOld(Path("before.json"), 40);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("full")));
+        if (GetParam().disk == Disk::Full) {
+            // In a mount namespace of the test's own the tmpfs goes with the test, however it
+            // ends; the program and the phone, started from the test, see it.
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", Full().toLocal8Bit().constData(), "tmpfs", 0, "size=4k") != 0) {
+                GTEST_SKIP() << "a tmpfs cannot be mounted here (root only): "
+                             << std::strerror(errno);
+            }
+            m_mounted = true;
+            WriteOld(Full() + QStringLiteral("/before.json"), kTmpfsBytes);
+            struct statvfs room = {};
+            ASSERT_EQ(::statvfs(Full().toLocal8Bit().constData(), &room), 0);
+            ASSERT_EQ(room.f_bavail, 0u) << "the old backup does not fill the tmpfs";
+        }
+        if (GetParam().disk == Disk::Device &&
+            ::mknod(Path("device").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            GTEST_SKIP() << "a device cannot be made here (root only): " << std::strerror(errno);
+        }
+        StartPhone();
+        ASSERT_TRUE(QFile::link(m_phone.Device(), Path("port-link")));
+        m_before = Contents();
+    }
+
+    void TearDown() override {
+        if (m_mounted) {
+            ::umount2(Full().toLocal8Bit().constData(), MNT_DETACH);
+        }
+    }
+
+    QString Full() const { return Path("full"); }
+
+    // An old backup, as a bench keeps them: the bytes must still be there after the run.
+    void WriteOld(const QString& path, int size) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        ASSERT_EQ(file.write(QByteArray(size, 'o')), size);
+    }
+
+    // Every regular file of the run's folders but the phone's and the trace a run may cut
+    // short, by path.
+    QMap<QString, QByteArray> Contents() const {
+        QMap<QString, QByteArray> contents;
+        for (const QString& folder : {m_dir.path(), Full()}) {
+            const QDir dir(folder);
+            for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+                // The FIFO is no file (reading it would wait); a link is seen in its target.
+                const QFileInfo info(dir.filePath(name));
+                if (!info.isFile() || info.isSymLink() ||
+                    name.startsWith(QLatin1String("phone-")) ||
+                    info.filePath() == Path("trace.txt")) {
+                    continue;
+                }
+                QFile file(dir.filePath(name));
+                contents[dir.filePath(name)] =
+                    file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+            }
+        }
+        return contents;
+    }
+
+    bool m_mounted = false;
+    QMap<QString, QByteArray> m_before;
+};
+
+TEST_P(FileCases, StopBeforeThePhoneIsWrittenAndLoseNoFile) {
+    const FileCase& f = GetParam();
+    QStringList arguments;
+    for (QString a : f.arguments) {
+        arguments << a.replace(QLatin1String("{port}"), m_phone.Device())
+                         .replace(QLatin1String("{full}"), Full())
+                         .replace(QLatin1String("{dir}"), m_dir.path());
+    }
+    arguments << QStringLiteral("--port") << m_phone.Device();
+    Velmora velmora;
+    if (f.disk == Disk::SizeLimit) {
+        velmora.LimitFileSize(kFileSizeLimit);
+    }
+    if (f.stdoutFull) {
+        velmora.Process().setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    ASSERT_TRUE(velmora.Start(arguments));
+    const Ended run = velmora.Finish(kRunDeadlineMs);
+    EXPECT_EQ(run.exitCode, f.exitCode) << Show(run);
+    EXPECT_TRUE(run.err.contains(QLatin1String(f.says))) << f.says << "\n" << Show(run);
+
+    // The old backups, the file to restore and the links are as they were; nothing was added.
+    const QMap<QString, QByteArray> after = Contents();
+    EXPECT_EQ(after.keys(), m_before.keys());
+    for (auto file = m_before.cbegin(); file != m_before.cend(); ++file) {
+        EXPECT_TRUE(after.value(file.key()) == file.value())
+            << file.key().toStdString() << " held " << file.value().size() << " bytes, now "
+            << after.value(file.key()).size() << ": "
+            << after.value(file.key()).left(60).toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(Path("link.json")).isSymLink());
+
+    const PhoneTrace trace = SettledTrace();
+    if (f.sent == Sent::Nothing) {
+        EXPECT_TRUE(test::BytesOnLine(trace, test::TraceKind::FromProgram).isEmpty())
+            << RequestNames(trace).join(' ').toStdString();
+    } else {
+        ASSERT_FALSE(Requests(trace).isEmpty());
+        EXPECT_EQ(Requests(trace).back(), QStringLiteral("QuitQuery"));
+        EXPECT_EQ(AnyWriteRequest(trace), f.contrastAfter != kStoredContrast)
+            << RequestNames(trace).join(' ').toStdString();
+    }
+    QByteArray expected = StoredData();
+    expected[0] = static_cast<char>(f.contrastAfter);
+    const std::optional<e2e::PhoneBlock> stored = m_phone.StopAndReadStore();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(HexText(stored->data), HexText(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileCases,
+    ::testing::Values(FileCase{"save_on_a_full_disk",
+                               Disk::Full,
+                               {"write", "42", "--save", "{full}/before.json"},
+                               73,
+                               "No space left on device",
+                               kStoredContrast,
+                               Sent::Frames},
+                      FileCase{"save_past_the_file_size_limit",
+                               Disk::SizeLimit,
+                               {"write", "42", "--save", "{dir}/before.json"},
+                               73,
+                               "File too large",
+                               kStoredContrast,
+                               Sent::Frames},
+                      FileCase{"save_through_a_link_to_the_file_to_restore",
+                               Disk::Any,
+                               {"restore", "{dir}/good.json", "--save", "{dir}/link.json"},
+                               64,
+                               "--save names the file",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"trace_through_a_link_to_the_file_to_restore",
+                               Disk::Any,
+                               {"restore", "{dir}/good.json", "--trace", "{dir}/link.json"},
+                               64,
+                               "--trace names the file",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"trace_on_the_port",
+                               Disk::Any,
+                               {"read", "--trace", "{port}"},
+                               73,
+                               "the port the phone is on",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"trace_on_a_link_to_the_port",
+                               Disk::Any,
+                               {"read", "--trace", "{dir}/port-link"},
+                               73,
+                               "the port the phone is on",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"save_on_a_device",
+                               Disk::Device,
+                               {"write", "42", "--save", "{dir}/device"},
+                               73,
+                               "which is a device, not a file",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"trace_on_a_full_disk",
+                               Disk::Full,
+                               {"write", "42", "--trace", "{full}/trace.txt"},
+                               73,
+                               "No space left on device",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      // The trace fills its room while the session runs: the session goes to its
+                      // end, the write included, and the exit says the trace is short.
+                      FileCase{"trace_cut_short_while_the_session_runs",
+                               Disk::SizeLimit,
+                               {"write", "42", "--trace", "{dir}/trace.txt"},
+                               73,
+                               "could not be written to the end",
+                               42,
+                               Sent::Frames},
+                      FileCase{"restore_of_a_fifo",
+                               Disk::Any,
+                               {"restore", "{dir}/fifo"},
+                               65,
+                               "it is a FIFO (named pipe), not a saved block file",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"restore_of_the_port",
+                               Disk::Any,
+                               {"restore", "{port}"},
+                               65,
+                               "it is a device, not a saved block file",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"restore_of_contrast_40",
+                               Disk::Any,
+                               {"restore", "{dir}/contrast-40.json"},
+                               65,
+                               "its contrast, the first byte of \"data\", is 40 (64)",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"restore_of_contrast_50",
+                               Disk::Any,
+                               {"restore", "{dir}/contrast-50.json"},
+                               65,
+                               "is 50 (80), but the phone takes 0 to 63",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"restore_of_contrast_FF",
+                               Disk::Any,
+                               {"restore", "{dir}/contrast-ff.json"},
+                               65,
+                               "is FF (255)",
+                               kStoredContrast,
+                               Sent::Nothing},
+                      FileCase{"restore_of_contrast_3F_the_highest",
+                               Disk::Any,
+                               {"restore", "{dir}/contrast-3f.json"},
+                               0,
+                               "block 5007 checked",
+                               0x3F,
+                               Sent::Frames},
+                      FileCase{"read_with_stdout_full",
+                               Disk::Any,
+                               {"read"},
+                               74,
+                               "The result cannot be written to stdout: No space left on device",
+                               kStoredContrast,
+                               Sent::Frames,
+                               true},
+                      FileCase{"write_with_stdout_full",
+                               Disk::Any,
+                               {"write", "42", "--json"},
+                               74,
+                               "The result cannot be written to stdout",
+                               42,
+                               Sent::Frames,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, RetriesUsedUpSendTheRequestFiveTimesEachRound) {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "failing_file_calls.h"
 #include "link/request_names.h"
 #include "link/requests.h"
 #include "link/traced_control.h"
@@ -179,11 +180,16 @@ TEST_F(TracedLine, ReceiveEventsReachTheSessionWithTheirKind) {
     EXPECT_EQ(m_traced.InBufferCount(), 1);
 }
 
-TEST_F(TracedLine, NothingReachesTheFileBeforeAFlush) {
+// The first line is written as the trace opens, so that a disk with no room is found before
+// the line is; the line's events wait for a flush.
+TEST_F(TracedLine, NothingButTheFirstLineReachesTheFileBeforeAFlush) {
+    EXPECT_EQ(Events().size(), 1);
+    const qint64 opened = QFile(Path()).size();
+    EXPECT_GT(opened, 0);
     m_traced.CommPort(QStringLiteral("COM1"));
     m_traced.PortOpen(true);
     m_traced.Output(InfoQuery());
-    EXPECT_EQ(QFile(Path()).size(), 0);
+    EXPECT_EQ(QFile(Path()).size(), opened);
     m_trace.Flush();
     EXPECT_EQ(Events().size(), 4);  // the first line, open, req, tx
 }
@@ -195,6 +201,58 @@ TEST(LineTraceFile, AFileThatCannotBeCreatedIsSaidSoAndNothingIsTraced) {
     EXPECT_FALSE(trace.IsOpen());
     trace.Note(QStringLiteral("kept nowhere"));
     trace.Flush();
+    EXPECT_FALSE(trace.Failed());
+}
+
+// A disk that fills while the session runs: the trace keeps what it could write, and says at
+// its end that the rest is lost. A disk full from the start refuses the trace at its opening,
+// and leaves no empty trace behind.
+TEST(LineTraceFile, AWriteThatFailsIsToldAtTheEnd) {
+    using Step = test::FailingFileCalls::Step;
+    struct Row {
+        const char* name;
+        Step step;
+        size_t room;
+        bool opens;
+        const char* says;  // empty: the whole trace is written
+    };
+    const Row rows[] = {
+        {"Written", Step::Nothing, 0, true, ""},
+        {"DiskFillsMidway", Step::Write, 100, true, "could not be written to the end: No space"},
+        {"SyncFails", Step::Sync, 0, true, "could not be written to the end: Input/output"},
+        {"DiskFullFromTheStart", Step::Write, 0, false, "cannot be written: No space left"},
+    };
+    for (const Row& r : rows) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trace.txt"));
+        test::FailingFileCalls calls(r.step, r.room);
+        LineTrace trace(calls);
+        ASSERT_EQ(trace.Open(path, QStringLiteral("Velmora test")), r.opens) << r.name;
+        for (int i = 0; i < 20; ++i) {
+            trace.Note(QStringLiteral("event %1 of the session").arg(i));
+        }
+        trace.Flush();
+        const bool whole = *r.says == '\0';
+        EXPECT_EQ(trace.Finish(), whole || !r.opens) << r.name;
+        EXPECT_EQ(trace.Failed(), !whole && r.opens) << r.name;
+        if (!whole) {
+            EXPECT_TRUE(trace.Error().contains(path))
+                << r.name << ": " << trace.Error().toStdString();
+            EXPECT_TRUE(trace.Error().contains(QString::fromUtf8(r.says)))
+                << r.name << ": " << trace.Error().toStdString();
+        }
+        QFile file(path);
+        EXPECT_EQ(file.exists(), r.opens) << r.name;
+        if (r.opens) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.name;
+            const QByteArray text = file.readAll();
+            EXPECT_TRUE(text.contains("trace Velmora test")) << r.name;
+            EXPECT_EQ(text.contains("event 19 of the session"), r.step != Step::Write) << r.name;
+            if (r.step == Step::Write) {
+                EXPECT_EQ(text.size(), static_cast<qsizetype>(r.room)) << r.name;
+            }
+        }
+    }
 }
 
 }  // namespace

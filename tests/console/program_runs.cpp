@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -177,6 +178,14 @@ Velmora::~Velmora() {
 }
 
 bool Velmora::Start(const QStringList& arguments, bool unprivileged) {
+    if (m_fileSizeLimit >= 0) {
+        m_process.setChildProcessModifier([limit = static_cast<rlim_t>(m_fileSizeLimit)] {
+            EndWithParent();
+            const rlimit size = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
+        });
+    }
     const QString program = QDir(BinDir()).filePath(QStringLiteral("velmora"));
     if (unprivileged) {
         m_process.start(QString::fromLatin1(kSetpriv),

@@ -95,6 +95,11 @@ public:
     Velmora();
     ~Velmora();
 
+    // The files the program writes may grow to this many bytes at most (RLIMIT_FSIZE, with
+    // SIGXFSZ ignored): a write past it fails with EFBIG, as one on a full disk fails with
+    // ENOSPC, and no root is needed. Before Start.
+    void LimitFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+
     // unprivileged: as the user nobody, by setpriv (which needs root).
     bool Start(const QStringList& arguments, bool unprivileged = false);
     qint64 Pid() const { return m_process.processId(); }
@@ -106,6 +111,7 @@ public:
 
 private:
     QProcess m_process;
+    qint64 m_fileSizeLimit = -1;
 };
 
 // Starts the program and waits for its end.

@@ -1,9 +1,11 @@
 // The program run from a shell with no display at all: what it refuses before it opens
 // anything, with which exit code, and on which stream.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -33,11 +35,15 @@ protected:
 
     ProgramRun Velmora(const QStringList& arguments) { return Run(BuiltProgram(), arguments); }
 
-    ProgramRun Run(const QString& program, const QStringList& arguments) {
+    // offscreen: the window runs on Qt's offscreen platform, without a display.
+    ProgramRun Run(const QString& program, const QStringList& arguments, bool offscreen = false) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             environment.remove(QString::fromLatin1(name));
+        }
+        if (offscreen) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         }
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
@@ -110,6 +116,33 @@ TEST_F(Shell, OutputFilesThatCannotBeWrittenEndWith73) {
         EXPECT_EQ(run.exitCode, 73) << option << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(nowhere)) << run.err.toStdString();
     }
+}
+
+// The window's trace keeps to the rules of the commands' files: no device, no FIFO, not the
+// port; refused before the window shows, with nothing written to any of them.
+TEST_F(Shell, TheWindowsTraceMustBeAFileOfItsOwn) {
+    const QString fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString port = Path("port");
+    QFile portFile(port);
+    ASSERT_TRUE(portFile.open(QIODevice::WriteOnly));
+    portFile.close();
+    ASSERT_TRUE(QFile::link(port, Path("port-link")));
+    struct Row {
+        QStringList arguments;
+        const char* says;
+    };
+    const Row rows[] = {
+        {{"--trace", "/dev/null"}, "--trace names /dev/null, which is a device, not a file"},
+        {{"--trace", fifo}, "which is a FIFO (named pipe), not a file"},
+        {{"--port", port, "--trace", Path("port-link")}, "the port the phone is on"},
+    };
+    for (const Row& r : rows) {
+        const ProgramRun run = Run(BuiltProgram(), r.arguments, true);
+        EXPECT_EQ(run.exitCode, 73) << r.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.says))) << run.err.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(port).size(), 0);
 }
 
 // The window's options are judged before the display is looked for: a wrong one is a usage
