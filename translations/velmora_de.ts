@@ -519,6 +519,9 @@ Optionen:
     <message>
         <source>interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP</source>
         <translation>unterbrochen durch SIGINT (Strg+C), SIGTERM oder SIGHUP</translation>
+    </message>
+</context>
+<context>
     <name>FileChecks</name>
     <message>
         <source>a folder</source>

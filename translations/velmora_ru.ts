@@ -517,6 +517,9 @@ Options:
     <message>
         <source>interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP</source>
         <translation>прервано сигналом SIGINT (Ctrl-C), SIGTERM или SIGHUP</translation>
+    </message>
+</context>
+<context>
     <name>FileChecks</name>
     <message>
         <source>a folder</source>
