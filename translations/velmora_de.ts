@@ -485,8 +485,8 @@ Optionen:
         <translation>erledigt; nach einem Schreibvorgang erst, wenn der zurückgelesene Block mit dem Geschriebenen übereinstimmte</translation>
     </message>
     <message>
-        <source>the command line is wrong; nothing was opened</source>
-        <translation>die Befehlszeile ist falsch; nichts wurde geöffnet</translation>
+        <source>the command line is wrong, a --save or --trace file included that is the file to restore or the other one; nothing was opened</source>
+        <translation>die Befehlszeile ist falsch, auch eine Datei von --save oder --trace, die die Datei für restore oder die andere ist; nichts wurde geöffnet</translation>
     </message>
     <message>
         <source>the file to restore cannot be used: not a regular file, not a saved block, a contrast byte outside 0 to 63, or a block unlike the phone&apos;s; nothing was written</source>
@@ -501,16 +501,16 @@ Optionen:
         <translation>ein Fehler des Programms selbst</translation>
     </message>
     <message>
-        <source>the --save or --trace file cannot be written completely, or is the file to restore, a character device or the port; nothing was written to the phone</source>
-        <translation>die Datei von --save oder --trace kann nicht vollständig geschrieben werden oder ist die Datei für restore, ein zeichenorientiertes Gerät oder der Port; nichts wurde auf das Telefon geschrieben</translation>
+        <source>the --save or --trace file cannot be written completely, or is a device, a FIFO or the port; after a --save that failed, nothing was written to the phone</source>
+        <translation>die Datei von --save oder --trace kann nicht vollständig geschrieben werden oder ist ein Gerät, ein FIFO oder der Port; nach einem fehlgeschlagenen --save wurde nichts auf das Telefon geschrieben</translation>
     </message>
     <message>
         <source>the port cannot be opened (missing, not a serial port, or in use by another program) or was lost, or stdout cannot be written</source>
         <translation>der Port lässt sich nicht öffnen (fehlt, ist kein serieller Port oder wird von einem anderen Programm benutzt) oder ging verloren, oder stdout kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>the phone&apos;s answers failed: retries used up, the loader not confirmed, or the block read back differs</source>
-        <translation>die Antworten des Telefons waren fehlerhaft: Wiederholungen aufgebraucht, der Loader nicht bestätigt oder der zurückgelesene Block weicht ab</translation>
+        <source>the phone&apos;s answers failed: retries used up, a silent phone, the loader not confirmed, or the block read back differs</source>
+        <translation>die Antworten des Telefons waren fehlerhaft: Wiederholungen aufgebraucht, ein stummes Telefon, der Loader nicht bestätigt oder der zurückgelesene Block weicht ab</translation>
     </message>
     <message>
         <source>no permission to use the port</source>

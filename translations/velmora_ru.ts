@@ -483,8 +483,8 @@ Options:
         <translation>готово; после записи — только если считанный обратно блок совпал с записанным</translation>
     </message>
     <message>
-        <source>the command line is wrong; nothing was opened</source>
-        <translation>неверная командная строка; ничего не открывалось</translation>
+        <source>the command line is wrong, a --save or --trace file included that is the file to restore or the other one; nothing was opened</source>
+        <translation>неверная командная строка, в том числе файл --save или --trace, совпадающий с файлом для restore или с другим из них; ничего не открывалось</translation>
     </message>
     <message>
         <source>the file to restore cannot be used: not a regular file, not a saved block, a contrast byte outside 0 to 63, or a block unlike the phone&apos;s; nothing was written</source>
@@ -499,16 +499,16 @@ Options:
         <translation>ошибка самой программы</translation>
     </message>
     <message>
-        <source>the --save or --trace file cannot be written completely, or is the file to restore, a character device or the port; nothing was written to the phone</source>
-        <translation>файл --save или --trace нельзя записать целиком, или это файл для restore, символьное устройство или порт; в телефон ничего не записано</translation>
+        <source>the --save or --trace file cannot be written completely, or is a device, a FIFO or the port; after a --save that failed, nothing was written to the phone</source>
+        <translation>файл --save или --trace нельзя записать целиком, или это устройство, FIFO или порт; после неудачного --save в телефон ничего не записано</translation>
     </message>
     <message>
         <source>the port cannot be opened (missing, not a serial port, or in use by another program) or was lost, or stdout cannot be written</source>
         <translation>порт не открывается (отсутствует, не последовательный порт или занят другой программой) или потерян, или нельзя записать в stdout</translation>
     </message>
     <message>
-        <source>the phone&apos;s answers failed: retries used up, the loader not confirmed, or the block read back differs</source>
-        <translation>ответы телефона ошибочны: повторы исчерпаны, загрузчик не подтверждён или считанный обратно блок отличается</translation>
+        <source>the phone&apos;s answers failed: retries used up, a silent phone, the loader not confirmed, or the block read back differs</source>
+        <translation>ответы телефона ошибочны: повторы исчерпаны, телефон молчит, загрузчик не подтверждён или считанный обратно блок отличается</translation>
     </message>
     <message>
         <source>no permission to use the port</source>

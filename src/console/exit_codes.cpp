@@ -12,7 +12,10 @@ const char* ExitMeaning(int code) {
                                      "done; after a write, only once the block read back "
                                      "matched what was written");
         case kExitUsage:
-            return QT_TRANSLATE_NOOP("ExitCode", "the command line is wrong; nothing was opened");
+            return QT_TRANSLATE_NOOP("ExitCode",
+                                     "the command line is wrong, a --save or --trace file "
+                                     "included that is the file to restore or the other one; "
+                                     "nothing was opened");
         case kExitBadFile:
             return QT_TRANSLATE_NOOP("ExitCode",
                                      "the file to restore cannot be used: not a regular file, "
@@ -25,8 +28,8 @@ const char* ExitMeaning(int code) {
         case kExitCannotCreate:
             return QT_TRANSLATE_NOOP("ExitCode",
                                      "the --save or --trace file cannot be written completely, "
-                                     "or is the file to restore, a character device or the "
-                                     "port; nothing was written to the phone");
+                                     "or is a device, a FIFO or the port; after a --save that "
+                                     "failed, nothing was written to the phone");
         case kExitPort:
             return QT_TRANSLATE_NOOP("ExitCode",
                                      "the port cannot be opened (missing, not a serial port, or "
@@ -34,8 +37,9 @@ const char* ExitMeaning(int code) {
                                      "be written");
         case kExitProtocol:
             return QT_TRANSLATE_NOOP("ExitCode",
-                                     "the phone's answers failed: retries used up, the loader "
-                                     "not confirmed, or the block read back differs");
+                                     "the phone's answers failed: retries used up, a silent "
+                                     "phone, the loader not confirmed, or the block read back "
+                                     "differs");
         case kExitPermission:
             return QT_TRANSLATE_NOOP("ExitCode", "no permission to use the port");
         case kExitInterrupted:
