@@ -9,6 +9,7 @@
 #include "console/outcome.h"
 #include "console/signal_notifier.h"
 #include "link/line_trace.h"
+#include "link/link.h"
 
 namespace velmora {
 
@@ -40,6 +41,11 @@ public:
     bool WaitRanOut() const { return m_waitRanOut; }
     bool Interrupted() const { return m_signals && m_signals->Count() > 0; }
 
+    // The line the run goes over: a second signal ends the run through it at once.
+    void Attach(Link& link) { m_link = &link; }
+    // A second signal ended the run at once: the run unwinds and ends with 130.
+    bool EndedAtOnce() const { return m_endedAtOnce; }
+
     // Set by a signal or by --wait running out: the session's Stop press.
     const bool& StopPressed() const { return m_stopPressed; }
 
@@ -50,11 +56,15 @@ public:
     int Succeed(const RunReport& report);
 
     // Writes the problem on stderr (unless a signal's note said it already), flushes the
-    // trace and returns the exit code.
+    // trace and returns the exit code; 130 after a second signal, whatever the run unwound
+    // with.
     int Fail(const QString& problem, int exitCode);
 
 private:
     void OnSignal(int signalNumber);
+    // The second signal: the quit request now, where the loader runs and the line works,
+    // then every wait ends at once and nothing more goes on the line.
+    void EndAtOnce();
 
     CommandLine m_line;
     Sink m_out;
@@ -63,11 +73,13 @@ private:
     LineTrace m_trace;
     SavedBlock m_restore;
     std::unique_ptr<SignalNotifier> m_signals;
+    Link* m_link = nullptr;
     QTimer m_waitTimer;
     QTimer m_promptTimer;
     QString m_signalNote;  // what the last signal was told it does, as written on stderr
     bool m_stopPressed = false;
     bool m_waitRanOut = false;
+    bool m_endedAtOnce = false;
 };
 
 // Runs a command of the shell under the QCoreApplication that exists; its exit code.

@@ -14,7 +14,7 @@ enum ExitCode : int {
     kExitPort = 74,          // EX_IOERR: the port cannot be opened, or was lost
     kExitProtocol = 76,      // EX_PROTOCOL: the phone's answers failed
     kExitPermission = 77,    // EX_NOPERM: no permission on the port
-    kExitInterrupted = 130,  // SIGINT or SIGTERM (128 + SIGINT, as shells report Ctrl-C)
+    kExitInterrupted = 130,  // SIGINT, SIGTERM or SIGHUP (128 + SIGINT, as shells report Ctrl-C)
 };
 
 }  // namespace velmora

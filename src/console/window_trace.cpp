@@ -1,9 +1,5 @@
 #include "console/window_trace.h"
 
-#include <csignal>
-
-#include "console/signal_notifier.h"
-
 namespace velmora {
 
 WindowTrace::WindowTrace(SerialControl& com) : m_com(com), m_traced(com, m_trace) {}
@@ -14,17 +10,15 @@ bool WindowTrace::Open(const QString& path, const QString& program) {
     if (path.isEmpty()) {
         return true;
     }
-    if (!m_trace.Open(path, program)) {
-        return false;
+    return m_trace.Open(path, program);
+}
+
+void WindowTrace::NoteSignal(int signalNumber) {
+    if (!m_trace.IsOpen()) {
+        return;
     }
-    m_signals = std::make_unique<SignalNotifier>();
-    QObject::connect(m_signals.get(), &SignalNotifier::Interrupted, [this](int signalNumber) {
-        m_trace.Note(QStringLiteral("signal %1: the program ends").arg(signalNumber));
-        m_trace.Flush();
-        std::signal(signalNumber, SIG_DFL);
-        std::raise(signalNumber);
-    });
-    return true;
+    m_trace.Note(QStringLiteral("signal %1: the window closes").arg(signalNumber));
+    m_trace.Flush();
 }
 
 SerialControl& WindowTrace::Control() {
