@@ -136,12 +136,14 @@ bool Com::PortOpen(bool open) {
     m_openError.clear();
     // Nothing is changed on the device before the serial port holds it: the port takes its
     // lock file, opens the device and makes the opening exclusive before its first setting.
-    // What the path names is found out first, by looking only.
+    // What the path names is found out first, by looking only; on a pseudo-terminal nobody
+    // holds, the session's speed is then set under an exclusive hold of its own.
     auto look = std::make_unique<PortLook>(PortDevice(m_portName));
     if (const QString problem = PortLookProblem(*look, Describe(m_portName)); !problem.isEmpty()) {
         m_openError = problem;
         return false;
     }
+    look->PresetSpeed(m_settings.baud);
     m_port.setPortName(PortDevice(m_portName));
     m_port.setBaudRate(m_settings.baud);
     m_port.setParity(m_settings.parity);
@@ -291,10 +293,7 @@ void Com::Drain() {
 void Com::Close() {
     Drain();
     m_port.close();
-    if (m_look) {
-        m_look->KeepSpeedAfterClose(m_settings.baud);
-        m_look.reset();
-    }
+    m_look.reset();
     m_port.clearError();
     m_rThreshold = 0;
 }

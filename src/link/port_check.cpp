@@ -1,6 +1,7 @@
 #include "link/port_check.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -49,6 +51,35 @@ bool IsPseudoTerminal(const QByteArray& device) {
         return false;
     }
     return QByteArray(resolved).startsWith("/dev/pts/");
+}
+
+// Where programs take the lock of a serial port: LCK.. and the device's name under /dev,
+// a folder in it written with '_' (LCK..ttyUSB0, LCK..pts_3), holding the owner's process id.
+constexpr const char* kLockFolders[] = {"/var/lock", "/run/lock"};
+
+bool LockedByALiveProgram(const QByteArray& device) {
+    char resolved[PATH_MAX];
+    if (::realpath(device.constData(), resolved) == nullptr) {
+        return false;
+    }
+    QByteArray name(resolved);
+    if (name.startsWith("/dev/")) {
+        name = name.mid(5);
+    }
+    name.replace('/', '_');
+    for (const char* folder : kLockFolders) {
+        QFile lock(QString::fromLocal8Bit(QByteArray(folder) + "/LCK.." + name));
+        if (!lock.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        bool ok = false;
+        const qint64 pid = lock.readLine().trimmed().toLongLong(&ok);
+        // A stale lock (its program gone) holds nothing.
+        if (ok && pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString WhatIsNotSerial(mode_t mode) {
@@ -112,6 +143,12 @@ PortLook::PortLook(const QString& device) {
         m_reason = SystemText(EBUSY);
         return;
     }
+    // A program that took the port's lock file holds it, exclusive opening or not.
+    if (LockedByALiveProgram(path)) {
+        m_kind = PortKind::InUse;
+        m_reason = QCoreApplication::translate("Port", "its lock file is held");
+        return;
+    }
     m_kind = PortKind::Terminal;
     m_pseudoTerminal = IsPseudoTerminal(path);
 #else
@@ -119,17 +156,17 @@ PortLook::PortLook(const QString& device) {
 #endif
 }
 
-void PortLook::KeepSpeedAfterClose(qint32 baud) {
+void PortLook::PresetSpeed(qint32 baud) {
 #ifdef Q_OS_UNIX
     const speed_t speed = SpeedCode(baud);
-    if (m_fd < 0 || !m_pseudoTerminal || speed == B0) {
+    if (m_kind != PortKind::Terminal || !m_pseudoTerminal || speed == B0) {
         return;
     }
-    int exclusive = 0;
-    if (::ioctl(m_fd, TIOCGEXCL, &exclusive) != 0 || exclusive != 0) {
-        return;  // another program holds it now
+    // Held exclusively while it is set; let go before the serial port opens, which a
+    // terminal held so would turn away.
+    if (::ioctl(m_fd, TIOCEXCL) != 0) {
+        return;
     }
-    ::ioctl(m_fd, TIOCEXCL);
     termios tio{};
     if (::tcgetattr(m_fd, &tio) == 0) {
         ::cfmakeraw(&tio);

@@ -13,13 +13,12 @@ enum class PortKind {
     Unknown,      // missing, no permission, or a failure the opening proper will name
     NotSerial,    // a folder, a file, a FIFO, a socket, a block device, a device without a line
     NameTooLong,  // the path is longer than the system takes
-    InUse,        // another program holds the terminal exclusively
+    InUse,        // another program holds the terminal exclusively, or its lock file
 };
 
 // Looks at the device and, for a terminal, keeps it open until destroyed: the serial port's
 // own opening then never is the device's first, so a real line is not dropped and raised
-// again between the look and the opening. Kept while the port is open, it also gives a
-// pseudo-terminal the session's speed back after the close (KeepSpeedAfterClose).
+// again between the look and the opening.
 class PortLook final {
 public:
     explicit PortLook(const QString& device);
@@ -35,12 +34,12 @@ public:
     QString Reason() const { return m_reason; }
 
     // When the serial port closes it puts back the line settings it found at its opening. On
-    // a pseudo-terminal, call this right after the close: the line gets the session's speed
-    // back, so a far end that reads the last request only after the close judges it by the
-    // speed it was written at. It is done under an exclusive hold of its own, and not at all
-    // when another program has taken the terminal meanwhile. A real serial line has sent
-    // its bytes before the close: it is left as the serial port put it back.
-    void KeepSpeedAfterClose(qint32 baud);
+    // a pseudo-terminal, give it the session's speed before the opening, so the line keeps it
+    // after the close: the far end judges bytes by the speed it sees when it reads them,
+    // which may be after the program wrote its last request and closed the port. Set while
+    // the terminal is held exclusively, and only on a terminal nobody else held (Kind() is
+    // Terminal). A real serial line has sent its bytes before the close: it is left alone.
+    void PresetSpeed(qint32 baud);
 
 private:
     PortKind m_kind = PortKind::Unknown;

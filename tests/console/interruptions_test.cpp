@@ -352,6 +352,44 @@ INSTANTIATE_TEST_SUITE_P(Users, SecondProgramOnThePort,
                                            SecondProgram{"AsAnotherUser", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sets the line's speed as another program would; false when it cannot.
+bool SetLineBaud(const QString& device, speed_t speed) {
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    termios tio{};
+    const bool set = ::tcgetattr(fd, &tio) == 0 && ::cfsetispeed(&tio, speed) == 0 &&
+                     ::cfsetospeed(&tio, speed) == 0 && ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    ::close(fd);
+    return set;
+}
+
+TEST_F(CommandOnPhone, APortWhoseLockFileAnotherProgramHoldsIsLeftAsItIs) {
+    // Another program (this test) holds the port by its lock file alone, at 115200.
+    StartPhone({});
+    const QString lock = QStringLiteral("/var/lock/LCK..") +
+                         m_phone.Device().mid(QStringLiteral("/dev/").size()).replace('/', '_');
+    QFile file(lock);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        GTEST_SKIP() << "cannot make " << lock.toStdString() << ": "
+                     << file.errorString().toStdString();
+    }
+    file.write(QByteArray::number(static_cast<qint64>(::getpid())).rightJustified(10) + '\n');
+    file.close();
+    ASSERT_TRUE(SetLineBaud(m_phone.Device(), B115200));
+
+    const Ended run = RunVelmora(Command("read"), kRunDeadlineMs);
+    QFile::remove(lock);
+    EXPECT_EQ(run.exitCode, 74) << Show(run);
+    EXPECT_TRUE(run.err.contains(QLatin1String("in use by another program"))) << Show(run);
+    EXPECT_TRUE(run.err.contains(QLatin1String("lock file"))) << Show(run);
+    EXPECT_EQ(LineBaud(m_phone.Device()), kFastBaud) << "the line's speed was changed";
+    EXPECT_TRUE(test::BytesOnLine(m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{}),
+                                  test::TraceKind::FromProgram)
+                    .isEmpty());
+}
+
 // ---- Ports that are no serial port ---------------------------------------------------------
 
 struct PortCase {
