@@ -527,6 +527,10 @@ Berechtigung für den Port, 130 unterbrochen.
         <source>The port %1 cannot be opened: its name is longer than the system takes (%2). Give the device the phone&apos;s cable appears as, such as /dev/ttyUSB0.</source>
         <translation>Der Anschluss %1 kann nicht geöffnet werden: Sein Name ist länger, als das System annimmt (%2). Geben Sie das Gerät an, als das das Kabel des Telefons erscheint, etwa /dev/ttyUSB0.</translation>
     </message>
+    <message>
+        <source>its lock file is held</source>
+        <translation>seine Sperrdatei ist belegt</translation>
+    </message>
 </context>
 <context>
     <name>Session</name>

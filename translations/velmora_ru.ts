@@ -523,6 +523,10 @@ or was lost, 76 the phone&apos;s answers failed, 77 no permission on the port,
         <source>The port %1 cannot be opened: its name is longer than the system takes (%2). Give the device the phone&apos;s cable appears as, such as /dev/ttyUSB0.</source>
         <translation>Порт %1 не удаётся открыть: его имя длиннее, чем допускает система (%2). Укажите устройство, которым определяется кабель телефона, например /dev/ttyUSB0.</translation>
     </message>
+    <message>
+        <source>its lock file is held</source>
+        <translation>его файл блокировки занят</translation>
+    </message>
 </context>
 <context>
     <name>Session</name>
