@@ -470,6 +470,34 @@ Optionen:
         <source>stdout cannot be written: %1.</source>
         <translation>stdout kann nicht geschrieben werden: %1.</translation>
     </message>
+    <message>
+        <source>Interrupted again: ending at once. Only probes were sent.</source>
+        <translation>Erneut unterbrochen: Ende sofort. Es wurden nur Suchbytes gesendet.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once, before the phone confirmed its loader. Switch the phone off and on before the next run.</source>
+        <translation>Erneut unterbrochen: Ende sofort, bevor das Telefon seinen Lader bestätigt hat. Schalten Sie das Telefon vor dem nächsten Lauf aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once. Nothing was stored in the phone; it was told to leave its service mode.</source>
+        <translation>Erneut unterbrochen: Ende sofort. Im Telefon wurde nichts gespeichert; es wurde angewiesen, seinen Servicemodus zu verlassen.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once. Nothing was stored in the phone; the line is lost, so it may still be in its service mode: switch it off and on.</source>
+        <translation>Erneut unterbrochen: Ende sofort. Im Telefon wurde nichts gespeichert; die Verbindung ist verloren, daher ist es womöglich noch im Servicemodus: Schalten Sie es aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once, before the block written was checked. The phone was told to leave its service mode and may hold the new block: run `velmora read` to see what it holds.</source>
+        <translation>Erneut unterbrochen: Ende sofort, bevor der geschriebene Block geprüft war. Das Telefon wurde angewiesen, seinen Servicemodus zu verlassen, und hält womöglich den neuen Block: Führen Sie `velmora read` aus, um zu sehen, was es hält.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once, before the block written was checked; the line is lost. The phone may hold the new block: switch it off and on, then run `velmora read`.</source>
+        <translation>Erneut unterbrochen: Ende sofort, bevor der geschriebene Block geprüft war; die Verbindung ist verloren. Das Telefon hält womöglich den neuen Block: Schalten Sie es aus und wieder ein und führen Sie dann `velmora read` aus.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once; the port is closed.</source>
+        <translation>Erneut unterbrochen: Ende sofort; der Anschluss ist geschlossen.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -666,6 +694,46 @@ Optionen:
     <message>
         <source>The port %1 cannot be opened: %2.</source>
         <translation>Der Port %1 lässt sich nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>The port %1 is possibly in use by another program as well: the phone&apos;s answers were read away before this program got them. Close that program (a terminal program; on Linux also ModemManager or brltty), then press Init to start again.</source>
+        <translation>Der Anschluss %1 wird womöglich auch von einem anderen Programm benutzt: Die Antworten des Telefons wurden weggelesen, bevor dieses Programm sie erhielt. Schließen Sie jenes Programm (ein Terminalprogramm; unter Linux auch ModemManager oder brltty) und drücken Sie dann Init, um neu zu beginnen.</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a regular file</source>
+        <translation>eine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation>eine benannte Pipe</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>a block device</source>
+        <translation>ein Blockgerät</translation>
+    </message>
+    <message>
+        <source>a device that is not a terminal</source>
+        <translation>ein Gerät, das kein Terminal ist</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: it is not a serial port, but %2. Choose the device the phone&apos;s cable appears as, such as /dev/ttyUSB0.</source>
+        <translation>Der Anschluss %1 kann nicht geöffnet werden: Er ist kein serieller Anschluss, sondern %2. Wählen Sie das Gerät, als das das Kabel des Telefons erscheint, etwa /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: its name is longer than the system takes (%2). Give the device the phone&apos;s cable appears as, such as /dev/ttyUSB0.</source>
+        <translation>Der Anschluss %1 kann nicht geöffnet werden: Sein Name ist länger, als das System annimmt (%2). Geben Sie das Gerät an, als das das Kabel des Telefons erscheint, etwa /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>its lock file is held</source>
+        <translation>seine Sperrdatei ist belegt</translation>
     </message>
 </context>
 <context>

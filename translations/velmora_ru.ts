@@ -468,6 +468,34 @@ Options:
         <source>stdout cannot be written: %1.</source>
         <translation>stdout нельзя записать: %1.</translation>
     </message>
+    <message>
+        <source>Interrupted again: ending at once. Only probes were sent.</source>
+        <translation>Повторное прерывание: немедленное завершение. Были отправлены только пробные байты.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once, before the phone confirmed its loader. Switch the phone off and on before the next run.</source>
+        <translation>Повторное прерывание: немедленное завершение до того, как телефон подтвердил загрузчик. Выключите и включите телефон перед следующим запуском.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once. Nothing was stored in the phone; it was told to leave its service mode.</source>
+        <translation>Повторное прерывание: немедленное завершение. В телефоне ничего не сохранено; ему отправлена команда выйти из сервисного режима.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once. Nothing was stored in the phone; the line is lost, so it may still be in its service mode: switch it off and on.</source>
+        <translation>Повторное прерывание: немедленное завершение. В телефоне ничего не сохранено; связь потеряна, поэтому он может оставаться в сервисном режиме: выключите и включите его.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once, before the block written was checked. The phone was told to leave its service mode and may hold the new block: run `velmora read` to see what it holds.</source>
+        <translation>Повторное прерывание: немедленное завершение до проверки записанного блока. Телефону отправлена команда выйти из сервисного режима, и он может хранить новый блок: выполните `velmora read`, чтобы увидеть, что в нём.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once, before the block written was checked; the line is lost. The phone may hold the new block: switch it off and on, then run `velmora read`.</source>
+        <translation>Повторное прерывание: немедленное завершение до проверки записанного блока; связь потеряна. Телефон может хранить новый блок: выключите и включите его, затем выполните `velmora read`.</translation>
+    </message>
+    <message>
+        <source>Interrupted again: ending at once; the port is closed.</source>
+        <translation>Повторное прерывание: немедленное завершение; порт закрыт.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -664,6 +692,46 @@ Options:
     <message>
         <source>The port %1 cannot be opened: %2.</source>
         <translation>Порт %1 не открывается: %2.</translation>
+    </message>
+    <message>
+        <source>The port %1 is possibly in use by another program as well: the phone&apos;s answers were read away before this program got them. Close that program (a terminal program; on Linux also ModemManager or brltty), then press Init to start again.</source>
+        <translation>Порт %1, возможно, используется также другой программой: ответы телефона были прочитаны раньше, чем их получила эта программа. Закройте ту программу (терминальную программу; в Linux также ModemManager или brltty), затем нажмите Init, чтобы начать заново.</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>a regular file</source>
+        <translation>обычный файл</translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation>именованный канал</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>сокет</translation>
+    </message>
+    <message>
+        <source>a block device</source>
+        <translation>блочное устройство</translation>
+    </message>
+    <message>
+        <source>a device that is not a terminal</source>
+        <translation>устройство, которое не является терминалом</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: it is not a serial port, but %2. Choose the device the phone&apos;s cable appears as, such as /dev/ttyUSB0.</source>
+        <translation>Порт %1 не удаётся открыть: это не последовательный порт, а %2. Выберите устройство, которым определяется кабель телефона, например /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: its name is longer than the system takes (%2). Give the device the phone&apos;s cable appears as, such as /dev/ttyUSB0.</source>
+        <translation>Порт %1 не удаётся открыть: его имя длиннее, чем допускает система (%2). Укажите устройство, которым определяется кабель телефона, например /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>its lock file is held</source>
+        <translation>его файл блокировки занят</translation>
     </message>
 </context>
 <context>

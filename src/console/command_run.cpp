@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "console/commands.h"
@@ -12,6 +13,7 @@
 #include "link/com.h"
 #include "link/precise_timer.h"
 #include "link/traced_control.h"
+#include "session/service_start.h"
 
 namespace velmora {
 
@@ -142,8 +144,12 @@ int CommandRun::Succeed(const RunReport& report) {
 }
 
 int CommandRun::Fail(const QString& problem, int exitCode) {
-    // A run ended by a signal usually ends as the note written when the signal came said.
-    if (problem != m_signalNote) {
+    // Ended at once by a second signal: what the run unwound with says nothing more than the
+    // note written then.
+    if (m_endedAtOnce) {
+        exitCode = kExitInterrupted;
+    } else if (problem != m_signalNote) {
+        // A run ended by a signal usually ends as the note written when the signal came said.
         m_frontEnd.Problem(problem);
     }
     if (m_line.json) {
@@ -181,8 +187,32 @@ void CommandRun::OnSignal(int signalNumber) {
     m_stopPressed = true;
     m_trace.Note(QStringLiteral("signal %1").arg(signalNumber));
     m_trace.Flush();
+    if (m_signals->Count() > 1 && m_link != nullptr) {
+        EndAtOnce();
+        return;
+    }
     m_signalNote = InterruptNote(m_frontEnd.Stage());
     m_frontEnd.Problem(m_signalNote);
+}
+
+void CommandRun::EndAtOnce() {
+    if (m_endedAtOnce) {
+        return;
+    }
+    m_endedAtOnce = true;
+    const RunStage stage = m_frontEnd.Stage();
+    const bool quit = LeavesServiceMode(stage) && !m_link->Cut();
+    if (quit) {
+        // The phone answers the request it is working on first, then takes the quit.
+        SendQuit(*m_link);
+        m_frontEnd.SetStage(RunStage::Ending);
+        m_trace.Note(QStringLiteral("ended at once: the quit request sent"));
+    }
+    m_signalNote = EndedAtOnceNote(stage, quit);
+    m_frontEnd.Problem(m_signalNote);
+    // Every wait returns now; the run unwinds without sending anything more and closes the
+    // port, the quit's bytes drained first.
+    m_link->SetEnding();
 }
 
 int RunCommand(const CommandLine& line) {
@@ -193,6 +223,9 @@ int RunCommand(const CommandLine& line) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             std::fflush(stderr);
         });
+    // After SIGHUP the terminal may be gone: writing progress to it must fail with an error,
+    // not end the process before the phone has been told to leave its service mode.
+    std::signal(SIGPIPE, SIG_IGN);
     if (const int code = run.Prepare(); code != kExitOk) {
         return run.Finish(code, out.Problem());
     }
@@ -204,15 +237,17 @@ int RunCommand(const CommandLine& line) {
         PreciseTimer timer;
         Link link(run.Tracing() ? static_cast<SerialControl&>(traced) : com, timer);
         FollowWaits(run.Trace(), link);
+        run.Attach(&link);
 
         // The event loop is the only loop: the run awaits the phone from it, and ends it.
-        QCoro::connect(RunOnPhone(run, link), &link, [&exitCode](int code) {
-            exitCode = code;
+        QCoro::connect(RunOnPhone(run, link), &link, [&exitCode, &run](int code) {
+            exitCode = run.EndedAtOnce() ? kExitInterrupted : code;
             QCoreApplication::exit(code);
         });
         if (!exitCode) {
             QCoreApplication::exec();
         }
+        run.Attach(nullptr);
     }
     return run.Finish(exitCode.value_or(kExitSoftware), out.Problem());
 }

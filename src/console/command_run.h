@@ -9,6 +9,7 @@
 #include "console/outcome.h"
 #include "console/signal_notifier.h"
 #include "link/line_trace.h"
+#include "link/link.h"
 
 namespace velmora {
 
@@ -60,6 +61,12 @@ public:
     bool WaitRanOut() const { return m_waitRanOut; }
     bool Interrupted() const { return m_signals && m_signals->Count() > 0; }
 
+    // The line the run goes over, while it exists: a second signal ends the run through it
+    // at once.
+    void Attach(Link* link) { m_link = link; }
+    // A second signal ended the run at once: the run unwinds and ends with 130.
+    bool EndedAtOnce() const { return m_endedAtOnce; }
+
     // Set by a signal or by --wait running out: the session's Stop press.
     const bool& StopPressed() const { return m_stopPressed; }
 
@@ -75,11 +82,15 @@ public:
     void Committed() { m_committed = true; }
 
     // Writes the problem on stderr (unless a signal's note said it already), prints --json's
-    // object of the failure on stdout, flushes the trace and returns the exit code.
+    // object of the failure on stdout, flushes the trace and returns the exit code; 130 after
+    // a second signal, whatever the run unwound with.
     int Fail(const QString& problem, int exitCode);
 
 private:
     void OnSignal(int signalNumber);
+    // The second signal: the quit request now, where the loader runs and the line works,
+    // then every wait ends at once and nothing more goes on the line.
+    void EndAtOnce();
 
     CommandLine m_line;
     Sink m_out;
@@ -88,6 +99,7 @@ private:
     LineTrace m_trace;
     SavedBlock m_restore;
     std::unique_ptr<SignalNotifier> m_signals;
+    Link* m_link = nullptr;
     QTimer m_waitTimer;
     QTimer m_promptTimer;
     QString m_signalNote;  // what the last signal was told it does, as written on stderr
@@ -95,6 +107,7 @@ private:
     bool m_committed = false;
     bool m_stopPressed = false;
     bool m_waitRanOut = false;
+    bool m_endedAtOnce = false;
 };
 
 // Runs a command of the shell under the QCoreApplication that exists; its exit code.

@@ -6,6 +6,7 @@
 #include "link/port_names.h"
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,11 @@ PortAccess AccessOfPort(const QString& portEntry) {
     if (::access(device.constData(), F_OK) != 0) {
         return PortAccess::Missing;
     }
-    if (::access(device.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+    // Only a device can be refused for want of permission: a folder or a file given as the
+    // port is no serial port, whatever its permissions.
+    struct stat st {};
+    const bool deviceNode = ::stat(device.constData(), &st) == 0 && S_ISCHR(st.st_mode);
+    if (deviceNode && ::access(device.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
         return PortAccess::Denied;
     }
 #else

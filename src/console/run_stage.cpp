@@ -53,6 +53,62 @@ QString InterruptNote(RunStage stage) {
     return {};
 }
 
+bool LeavesServiceMode(RunStage stage) {
+    switch (stage) {
+        case RunStage::InService:
+        case RunStage::Writing:
+        case RunStage::Committed:
+            return true;
+        case RunStage::Opening:
+        case RunStage::Probing:
+        case RunStage::Uploading:
+        case RunStage::Ending:
+            break;
+    }
+    return false;
+}
+
+QString EndedAtOnceNote(RunStage stage, bool quitSent) {
+    switch (stage) {
+        case RunStage::Opening:
+        case RunStage::Probing:
+            return QCoreApplication::translate(
+                "Console", "Interrupted again: ending at once. Only probes were sent.");
+        case RunStage::Uploading:
+            return QCoreApplication::translate(
+                "Console",
+                "Interrupted again: ending at once, before the phone confirmed its loader. "
+                "Switch the phone off and on before the next run.");
+        case RunStage::InService:
+        case RunStage::Writing:
+            return quitSent ? QCoreApplication::translate(
+                                  "Console",
+                                  "Interrupted again: ending at once. Nothing was stored in "
+                                  "the phone; it was told to leave its service mode.")
+                            : QCoreApplication::translate(
+                                  "Console",
+                                  "Interrupted again: ending at once. Nothing was stored in "
+                                  "the phone; the line is lost, so it may still be in its "
+                                  "service mode: switch it off and on.");
+        case RunStage::Committed:
+            return quitSent ? QCoreApplication::translate(
+                                  "Console",
+                                  "Interrupted again: ending at once, before the block written "
+                                  "was checked. The phone was told to leave its service mode "
+                                  "and may hold the new block: run `velmora read` to see what "
+                                  "it holds.")
+                            : QCoreApplication::translate(
+                                  "Console",
+                                  "Interrupted again: ending at once, before the block written "
+                                  "was checked; the line is lost. The phone may hold the new "
+                                  "block: switch it off and on, then run `velmora read`.");
+        case RunStage::Ending:
+            break;
+    }
+    return QCoreApplication::translate("Console",
+                                       "Interrupted again: ending at once; the port is closed.");
+}
+
 RunStage StageOfStatus(const QString& statusText, RunStage current) {
     if (statusText == QLatin1String(status::kScanning)) {
         return RunStage::Probing;

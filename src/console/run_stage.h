@@ -15,7 +15,7 @@ enum class RunStage {
     Ending,     // the quit sent, the port closing
 };
 
-// What a SIGINT or SIGTERM does.
+// What a first SIGINT, SIGTERM or SIGHUP does.
 enum class InterruptAction {
     CloseNow,          // close the port at once; nothing more goes on the line
     StopThenQuit,      // stop at the next step; the quit goes out once the loader runs
@@ -28,6 +28,14 @@ InterruptAction OnInterrupt(RunStage stage);
 
 // The line for stderr that says what the interrupt left behind.
 QString InterruptNote(RunStage stage);
+
+// A second signal ends the run at once. The stages where the loader runs and the quit
+// request is then sent first (when the line works).
+bool LeavesServiceMode(RunStage stage);
+
+// The line for stderr when a second signal ended the run at once at `stage`; quitSent says
+// whether the quit request went out.
+QString EndedAtOnceNote(RunStage stage, bool quitSent);
 
 // The stage a status text of the session announces; `current` for other texts.
 RunStage StageOfStatus(const QString& statusText, RunStage current);

@@ -15,7 +15,7 @@ namespace velmora {
 #ifdef Q_OS_UNIX
 namespace {
 
-constexpr int kCaught[] = {SIGINT, SIGTERM};
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The pipe between the handler and the event loop, and the actions to put back.
 int g_pipe[2] = {-1, -1};

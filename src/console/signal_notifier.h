@@ -6,8 +6,9 @@ class QSocketNotifier;
 
 namespace velmora {
 
-// Turns SIGINT and SIGTERM into a Qt signal on the event loop, so that a Ctrl-C during a
-// command is handled between two steps of the session, never inside one. The handler only
+// Turns SIGINT, SIGTERM and SIGHUP into a Qt signal on the event loop, so that a Ctrl-C
+// during a command, a shutdown or a session that ends (a terminal closed, an SSH connection
+// dropped) is handled between two steps of the session, never inside one. The handler only
 // writes the signal's number into a pipe (the one thing a signal handler may safely do);
 // the event loop reads it and raises Interrupted. One instance at a time; the handlers the
 // process had before are put back when it is destroyed; a signal the process was started
@@ -26,7 +27,7 @@ public:
     int Count() const { return m_count; }
 
 signals:
-    // SIGINT or SIGTERM arrived; raised from the event loop, once per signal.
+    // SIGINT, SIGTERM or SIGHUP arrived; raised from the event loop, once per signal.
     void Interrupted(int signalNumber);
 
 private:

@@ -1,11 +1,8 @@
 #include "console/window_trace.h"
 
-#include <csignal>
-
 #include "console/exit_codes.h"
 #include "console/file_checks.h"
 #include "console/shell.h"
-#include "console/signal_notifier.h"
 
 namespace velmora {
 
@@ -18,17 +15,15 @@ bool WindowTrace::Open(const QString& path, const QString& program, const QStrin
         return true;
     }
     m_error = OutputTargetProblem(QStringLiteral("--trace"), path, port);
-    if (!m_error.isEmpty() || !m_trace.Open(path, program)) {
-        return false;
+    return m_error.isEmpty() && m_trace.Open(path, program);
+}
+
+void WindowTrace::NoteSignal(int signalNumber) {
+    if (!m_trace.IsOpen()) {
+        return;
     }
-    m_signals = std::make_unique<SignalNotifier>();
-    QObject::connect(m_signals.get(), &SignalNotifier::Interrupted, [this](int signalNumber) {
-        m_trace.Note(QStringLiteral("signal %1: the program ends").arg(signalNumber));
-        m_trace.Flush();
-        std::signal(signalNumber, SIG_DFL);
-        std::raise(signalNumber);
-    });
-    return true;
+    m_trace.Note(QStringLiteral("signal %1: the window closes").arg(signalNumber));
+    m_trace.Flush();
 }
 
 int WindowTrace::Finish(int exitCode) {

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "link/line_trace.h"
 #include "link/traced_control.h"
 
 namespace velmora {
 
-class SignalNotifier;
-
 // The window's --trace: the serial control for the window, which records the line when a
-// trace file was given. A SIGINT or SIGTERM writes the trace out, then ends the program as
-// the signal always has.
+// trace file was given.
 class WindowTrace {
 public:
     explicit WindowTrace(SerialControl& com);
@@ -32,12 +27,15 @@ public:
     // Records the waits and judgements of link too.
     void Follow(Link& link) { FollowWaits(m_trace, link); }
 
+    // A signal came that ends the program: noted, and the trace written out at once, since
+    // the end may not come.
+    void NoteSignal(int signalNumber);
+
 private:
     SerialControl& m_com;
     LineTrace m_trace;
     TracedControl m_traced;
     QString m_error;
-    std::unique_ptr<SignalNotifier> m_signals;
 };
 
 }  // namespace velmora

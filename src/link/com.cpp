@@ -9,14 +9,11 @@
 #include "link/port_names.h"
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #endif
 
 namespace velmora {
@@ -33,59 +30,6 @@ QString Describe(const QString& entry) {
 }
 
 #ifdef Q_OS_UNIX
-speed_t SpeedCode(qint32 baud) {
-    switch (baud) {
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        default:
-            return B0;
-    }
-}
-
-// A pseudo-terminal: its far end is a program reading the master side, not a cable.
-bool IsPseudoTerminal(const QString& device) {
-    char resolved[PATH_MAX];
-    if (::realpath(device.toLocal8Bit().constData(), resolved) == nullptr) {
-        return false;
-    }
-    return QByteArray(resolved).startsWith("/dev/pts/");
-}
-
-// When Qt closes a port it puts back the line settings it found at the opening. On a
-// pseudo-terminal, give the device the session's own speed first, so the line keeps it
-// after a close: the far end judges bytes by the speed it sees when it reads them, which
-// may be after the program wrote its last request and closed the port. (A real serial
-// line has sent its bytes before the close; there the device is left alone, so a port
-// that another program holds keeps that program's settings.)
-void PresetLine(const QString& device, qint32 baud) {
-    const speed_t speed = SpeedCode(baud);
-    if (speed == B0 || !IsPseudoTerminal(device)) {
-        return;
-    }
-    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        return;  // the opening proper reports why
-    }
-    termios tio{};
-    if (::tcgetattr(fd, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::cfsetispeed(&tio, speed);
-        ::cfsetospeed(&tio, speed);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
-    ::close(fd);
-}
-
 // Waits until the driver has put every written byte on the line, for at most the time
 // left before deadline: a stuck adapter, or a far end that reads nothing, must not hold
 // the window. Sleeps about as long as the bytes still queued take on the line.
@@ -190,9 +134,16 @@ bool Com::PortOpen(bool open) {
         return true;
     }
     m_openError.clear();
-#ifdef Q_OS_UNIX
-    PresetLine(PortDevice(m_portName), m_settings.baud);
-#endif
+    // Nothing is changed on the device before the serial port holds it: the port takes its
+    // lock file, opens the device and makes the opening exclusive before its first setting.
+    // What the path names is found out first, by looking only; on a pseudo-terminal nobody
+    // holds, the session's speed is then set under an exclusive hold of its own.
+    auto look = std::make_unique<PortLook>(PortDevice(m_portName));
+    if (const QString problem = PortLookProblem(*look, Describe(m_portName)); !problem.isEmpty()) {
+        m_openError = problem;
+        return false;
+    }
+    look->PresetSpeed(m_settings.baud);
     m_port.setPortName(PortDevice(m_portName));
     m_port.setBaudRate(m_settings.baud);
     m_port.setParity(m_settings.parity);
@@ -204,6 +155,7 @@ bool Com::PortOpen(bool open) {
         m_port.clearError();
         return false;
     }
+    m_look = std::move(look);
     // A reopened port may still hand out bytes from before the close.
     m_port.clear(QSerialPort::Input);
     m_lost = false;
@@ -293,12 +245,33 @@ void Com::OnError(QSerialPort::SerialPortError error) {
     // A port that went away keeps reporting the error at full speed while it stays open:
     // close it now and say so once.
     m_lost = true;
-    m_lostReason = QCoreApplication::translate(
-                       "Port",
-                       "The phone on %1 went away: its cable or USB adapter was unplugged. Plug "
-                       "it in again, then press Init to start again. (System error: %2)")
-                       .arg(Describe(m_portName), m_port.errorString());
+    const QString reason = m_port.errorString();
+    // The port said it had bytes, and then had none, while the device still answers as a
+    // terminal: another program that has it open too (without a lock) read them first. The
+    // cable is still there. (A line that went away fails every call on it. The system's error
+    // text says nothing here: the read found no bytes, and no error.)
+    bool readByAnother = false;
+#ifdef Q_OS_UNIX
+    termios tio{};
+    readByAnother = (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) &&
+                    m_port.handle() >= 0 && ::tcgetattr(m_port.handle(), &tio) == 0;
+#endif
+    m_lostReason =
+        readByAnother
+            ? QCoreApplication::translate(
+                  "Port",
+                  "The port %1 is possibly in use by another program as well: the phone's "
+                  "answers were read away before this program got them. Close that program (a "
+                  "terminal program; on Linux also ModemManager or brltty), then press Init to "
+                  "start again.")
+                  .arg(Describe(m_portName))
+            : QCoreApplication::translate(
+                  "Port",
+                  "The phone on %1 went away: its cable or USB adapter was unplugged. Plug "
+                  "it in again, then press Init to start again. (System error: %2)")
+                  .arg(Describe(m_portName), reason);
     m_port.close();
+    m_look.reset();
     m_port.clearError();
     emit PortLost(m_lostReason);
 }
@@ -320,6 +293,7 @@ void Com::Drain() {
 void Com::Close() {
     Drain();
     m_port.close();
+    m_look.reset();
     m_port.clearError();
     m_rThreshold = 0;
 }
@@ -354,13 +328,7 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
             const bool denied = false;
 #endif
             if (busy && !denied) {
-                return QCoreApplication::translate(
-                           "Port",
-                           "The port %1 cannot be opened: it is in use by another program (%2). "
-                           "Close that program (a terminal program; on Linux also ModemManager, "
-                           "which probes new adapters for some seconds, or brltty, which claims "
-                           "CH340 adapters), then press Init again.")
-                    .arg(port, reason);
+                return InUseText(port, reason);
             }
 #ifdef Q_OS_UNIX
             return NoPermissionText(port);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSerialPort>
+#include <memory>
 
+#include "link/port_check.h"
 #include "link/serial_control.h"
 
 namespace velmora {
@@ -59,6 +61,8 @@ private:
     QString DescribeOpenFailure(QSerialPort::SerialPortError error) const;
 
     QSerialPort m_port;
+    // The look at the device before the opening, kept open until after the close.
+    std::unique_ptr<PortLook> m_look;
     QString m_portName;
     QString m_settingsText;
     LineSettings m_settings;

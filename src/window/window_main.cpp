@@ -2,6 +2,7 @@
 
 #include "console/exit_codes.h"
 #include "console/shell.h"
+#include "console/signal_notifier.h"
 #include "console/window_trace.h"
 #include "l10n/languages.h"
 #include "link/com.h"
@@ -10,6 +11,7 @@
 #include "session/service_session.h"
 #include "window/display_check.h"
 #include "window/main_form.h"
+#include "window/signal_close.h"
 #include "window/window_module.h"
 
 // The program without a command: the window, until it closes.
@@ -50,8 +52,16 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     if (form.ended()) {
         return 0;
     }
+    // A shutdown, a logout or a Ctrl-C in the terminal that started the window: the window's
+    // close request, the quit request first when the phone is in its service mode.
+    velmora::SignalClose signalClose(form, session, link);
+    velmora::SignalNotifier endSignals;
+    QObject::connect(&endSignals, &velmora::SignalNotifier::Interrupted, [&](int signalNumber) {
+        trace.NoteSignal(signalNumber);
+        signalClose.Request(signalNumber);
+    });
     form.show();
     // Without a window manager (a bare X server) nobody else gives the window the keyboard.
     form.activateWindow();
-    return trace.Finish(QApplication::exec());
+    return trace.Finish(signalClose.ExitCode(QApplication::exec()));
 }
