@@ -498,6 +498,10 @@ Optionen:
         <source>Interrupted again: ending at once; the port is closed.</source>
         <translation>Erneut unterbrochen: Ende sofort; der Anschluss ist geschlossen.</translation>
     </message>
+    <message>
+        <source>The port %1 is possibly in use by another program as well: the phone&apos;s answers were read away before this program got them. Close that program (a terminal program, ModemManager or brltty), switch the phone off, then run the command again.</source>
+        <translation>Der Port %1 wird möglicherweise auch von einem anderen Programm verwendet: die Antworten des Telefons wurden weggelesen, bevor dieses Programm sie bekam. Schließen Sie dieses Programm (ein Terminalprogramm, ModemManager oder brltty), schalten Sie das Telefon aus und starten Sie den Befehl dann erneut.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -688,8 +692,8 @@ Optionen:
         <translation>Der Port %1 lässt sich nicht öffnen: es gibt ihn nicht. %2 Prüfen Sie, ob das Kabel eingesteckt ist, und wählen Sie dann den Port, unter dem es erscheint.</translation>
     </message>
     <message>
-        <source>The port %1 cannot be opened: it is in use by another program (%2). Close that program (a terminal program; on Linux also ModemManager, which probes new adapters for some seconds, or brltty, which claims CH340 adapters), then press Init again.</source>
-        <translation>Der Port %1 lässt sich nicht öffnen: ein anderes Programm verwendet ihn (%2). Schließen Sie dieses Programm (ein Terminalprogramm; unter Linux auch ModemManager, der neue Adapter einige Sekunden lang abfragt, oder brltty, das CH340-Adapter belegt) und drücken Sie dann erneut „Start“.</translation>
+        <source>The port %1 cannot be opened: it is in use by another program (%2). Close that program (a terminal program; on Linux also ModemManager, which probes new adapters for some seconds, or brltty, which claims CH340 adapters), then try again.</source>
+        <translation>Der Port %1 lässt sich nicht öffnen: ein anderes Programm verwendet ihn (%2). Schließen Sie dieses Programm (ein Terminalprogramm; unter Linux auch ModemManager, der neue Adapter einige Sekunden lang abfragt, oder brltty, das CH340-Adapter belegt) und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
         <source>The port %1 cannot be opened: %2.</source>

@@ -496,6 +496,10 @@ Options:
         <source>Interrupted again: ending at once; the port is closed.</source>
         <translation>Повторное прерывание: немедленное завершение; порт закрыт.</translation>
     </message>
+    <message>
+        <source>The port %1 is possibly in use by another program as well: the phone&apos;s answers were read away before this program got them. Close that program (a terminal program, ModemManager or brltty), switch the phone off, then run the command again.</source>
+        <translation>Порт %1, возможно, занят ещё и другой программой: ответы телефона были прочитаны раньше, чем их получила эта программа. Закройте ту программу (терминальную программу, ModemManager или brltty), выключите телефон и запустите команду снова.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -686,8 +690,8 @@ Options:
         <translation>Порт %1 не открывается: его нет. %2 Проверьте, что кабель подключён, затем выберите порт, под которым он появился.</translation>
     </message>
     <message>
-        <source>The port %1 cannot be opened: it is in use by another program (%2). Close that program (a terminal program; on Linux also ModemManager, which probes new adapters for some seconds, or brltty, which claims CH340 adapters), then press Init again.</source>
-        <translation>Порт %1 не открывается: он занят другой программой (%2). Закройте её (терминальную программу; в Linux также ModemManager, который несколько секунд опрашивает новые адаптеры, или brltty, который захватывает адаптеры CH340), затем снова нажмите «Старт».</translation>
+        <source>The port %1 cannot be opened: it is in use by another program (%2). Close that program (a terminal program; on Linux also ModemManager, which probes new adapters for some seconds, or brltty, which claims CH340 adapters), then try again.</source>
+        <translation>Порт %1 не открывается: он занят другой программой (%2). Закройте её (терминальную программу; в Linux также ModemManager, который несколько секунд опрашивает новые адаптеры, или brltty, который захватывает адаптеры CH340), затем попробуйте снова.</translation>
     </message>
     <message>
         <source>The port %1 cannot be opened: %2.</source>

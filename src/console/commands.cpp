@@ -26,14 +26,24 @@ void Leave(Link& link, ConsoleFrontEnd& ui, bool loaderRunning) {
     link.Com().PortOpen(false);
 }
 
-// The port went away under the run. The system's reason is in the trace; in a shell it
-// only names the call that failed on the vanished device.
-QString LostText(const QString& port, bool committed) {
-    const QString lost = QCoreApplication::translate(
-                             "Console",
-                             "The port %1 went away: its cable or USB adapter was unplugged. "
-                             "Plug it in again, switch the phone off, then run the command again.")
-                             .arg(port);
+// The port went away under the run, or another program that has it open too read the
+// phone's answers away. The system's reason is in the trace; in a shell it only names the
+// call that failed on the vanished device.
+QString LostText(const QString& port, const SerialControl& com, bool committed) {
+    const QString lost =
+        com.LostToAnotherReader()
+            ? QCoreApplication::translate(
+                  "Console",
+                  "The port %1 is possibly in use by another program as well: the phone's "
+                  "answers were read away before this program got them. Close that program (a "
+                  "terminal program, ModemManager or brltty), switch the phone off, then run the "
+                  "command again.")
+                  .arg(port)
+            : QCoreApplication::translate("Console",
+                                          "The port %1 went away: its cable or USB adapter was "
+                                          "unplugged. Plug it in again, switch the phone off, "
+                                          "then run the command again.")
+                  .arg(port);
     if (!committed) {
         return lost;
     }
@@ -49,7 +59,7 @@ QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& c
         case StartEnd::OpenFailed:
             return start.openError;
         case StartEnd::LineLost:
-            return LostText(com.CommPort(), false);
+            return LostText(com.CommPort(), com, false);
         case StartEnd::NoInfo:
             return QCoreApplication::translate(
                 "Console",
@@ -81,7 +91,7 @@ QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& c
 // while it may go on.
 std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
     if (link.Com().Lost()) {
-        problem = LostText(run.Line().port, false);
+        problem = LostText(run.Line().port, link.Com(), false);
         return kExitPort;
     }
     if (run.FrontEnd().Ended() || link.Ending()) {
@@ -249,7 +259,8 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     }
     if (link.Com().Lost()) {
         Leave(link, ui, false);
-        co_return run.Fail(LostText(line.port, ui.Stage() == RunStage::Committed), kExitPort);
+        co_return run.Fail(LostText(line.port, link.Com(), ui.Stage() == RunStage::Committed),
+                           kExitPort);
     }
     if (!write.write.commitSent) {
         Leave(link, ui, !ui.Ended());

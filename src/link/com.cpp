@@ -159,6 +159,7 @@ bool Com::PortOpen(bool open) {
     // A reopened port may still hand out bytes from before the close.
     m_port.clear(QSerialPort::Input);
     m_lost = false;
+    m_lostToAnotherReader = false;
     m_lostReason.clear();
     return true;
 }
@@ -256,6 +257,7 @@ void Com::OnError(QSerialPort::SerialPortError error) {
     readByAnother = (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) &&
                     m_port.handle() >= 0 && ::tcgetattr(m_port.handle(), &tio) == 0;
 #endif
+    m_lostToAnotherReader = readByAnother;
     m_lostReason =
         readByAnother
             ? QCoreApplication::translate(

@@ -51,6 +51,7 @@ public:
     int CommEvent() const override { return m_commEvent; }
     bool Lost() const override { return m_lost; }
     QString LostReason() const override { return m_lostReason; }
+    bool LostToAnotherReader() const override { return m_lostToAnotherReader; }
 
 private:
     void OnReadyRead();
@@ -72,6 +73,7 @@ private:
     int m_rThreshold = 0;
     int m_commEvent = kCommEventNone;
     bool m_lost = false;
+    bool m_lostToAnotherReader = false;
     bool m_receivePending = false;
 };
 

@@ -194,7 +194,7 @@ QString InUseText(const QString& port, const QString& reason) {
                "The port %1 cannot be opened: it is in use by another program (%2). "
                "Close that program (a terminal program; on Linux also ModemManager, "
                "which probes new adapters for some seconds, or brltty, which claims "
-               "CH340 adapters), then press Init again.")
+               "CH340 adapters), then try again.")
         .arg(port, reason);
 }
 

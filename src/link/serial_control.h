@@ -63,6 +63,9 @@ public:
     // port is then closed. Cleared by the next successful opening.
     virtual bool Lost() const = 0;
     virtual QString LostReason() const = 0;
+    // The port was lost because another program that has it open as well read the phone's
+    // answers away, not because the device went away.
+    virtual bool LostToAnotherReader() const = 0;
 
 signals:
     // A communication event; CommEvent() tells its kind. Raised from the event loop.

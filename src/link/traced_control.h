@@ -32,6 +32,7 @@ public:
     int CommEvent() const override { return m_line.CommEvent(); }
     bool Lost() const override { return m_line.Lost(); }
     QString LostReason() const override { return m_line.LostReason(); }
+    bool LostToAnotherReader() const override { return m_line.LostToAnotherReader(); }
 
 private:
     SerialControl& m_line;

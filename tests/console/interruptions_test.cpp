@@ -322,6 +322,8 @@ TEST_P(SecondProgramOnThePort, EndsWith74AndTheFirstGoesOnUnharmed) {
     EXPECT_EQ(LineBaud(m_phone.Device()), kFastBaud) << "the line's speed was changed";
     EXPECT_EQ(refused.exitCode, 74) << Show(refused);
     EXPECT_TRUE(refused.err.contains(QLatin1String("in use by another program"))) << Show(refused);
+    // A shell has no Init button to press.
+    EXPECT_FALSE(refused.err.contains(QLatin1String("Init"))) << Show(refused);
     EXPECT_TRUE(refused.err.contains(m_phone.Device())) << Show(refused);
 
     const Ended ran = first.Finish(kRunDeadlineMs);
@@ -383,6 +385,7 @@ TEST_F(CommandOnPhone, APortWhoseLockFileAnotherProgramHoldsIsLeftAsItIs) {
     QFile::remove(lock);
     EXPECT_EQ(run.exitCode, 74) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String("in use by another program"))) << Show(run);
+    EXPECT_FALSE(run.err.contains(QLatin1String("Init"))) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String("lock file"))) << Show(run);
     EXPECT_EQ(LineBaud(m_phone.Device()), kFastBaud) << "the line's speed was changed";
     EXPECT_TRUE(test::BytesOnLine(m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{}),

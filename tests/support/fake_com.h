@@ -33,6 +33,7 @@ public:
     int CommEvent() const override { return m_commEvent; }
     bool Lost() const override { return m_lost; }
     QString LostReason() const override { return m_lostReason; }
+    bool LostToAnotherReader() const override { return false; }
 
     // Bytes from the phone: kept in the receive buffer, and announced by a receive event
     // from the event loop while RThreshold is 1.
