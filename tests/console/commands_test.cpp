@@ -472,8 +472,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "no commit was sent: nothing was stored",
                   0,
                   kStoredContrast},
-        CommitRun{"busy_once_at_the_commit",
-                  {"--commit-partial", "--busy", "commit:1:1"},
+        // One failed send of the commit, then an acknowledged one. (Not "busy" then done: a
+        // phone that answers both a busy commit and its resend leaves one answer over, and
+        // where it lands depends on the timing.)
+        CommitRun{"commit_answered_wrongly_once",
+                  {"--commit-partial", "--wrong-cmd", "commit:1"},
                   {},
                   0,
                   "block 5007 checked: the phone holds what was written",
