@@ -13,7 +13,6 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
 #endif
 
 namespace velmora {

@@ -81,7 +81,8 @@ TEST_P(WriteOutcome, LeavesThePhoneAsTheWindowSays) {
 }
 
 // The phone's answers to the write. The scripted phone stores a commit's block as it holds
-// it, whatever it answers, so a commit after a chunk given up would store a partial block.
+// it, whatever it answered: a commit after a chunk it heard but left unanswered would store
+// the new contrast, and one after a chunk it never heard (switched off) a block cut short.
 void LastChunkUnanswered(ScriptedPhone& phone) {
     phone.Queue(Req::WriteData, 2, {ScriptedPhone::Echo(0x12)});
     phone.Always(Req::WriteData, {});

@@ -52,6 +52,17 @@ TEST_F(PhoneTest, SwitchingOffInServiceModeEndsTheSession) {
     EXPECT_EQ(Ask(InfoQuery()), ByteString());
 }
 
+// Switched off by a probe, the boot ROM hears none of the probes that came with it in the
+// same read of the line.
+TEST_F(PhoneTest, OffAtAProbeHearsNothingMoreOfItsBatch) {
+    ASSERT_TRUE(Make({"--off-at", "boot:2"}));
+    EXPECT_EQ(Ask(Byte(kProbeByte)), Hex("A0"));
+    EXPECT_EQ(Ask(Byte(kProbeByte) + Byte(kProbeByte) + Byte(kProbeByte)), ByteString());
+    EXPECT_FALSE(core->IsOn());
+    EXPECT_EQ(requests, QStringList({"Probe n=1"}));
+    EXPECT_EQ(core->UnheardBytes(), 2);
+}
+
 // The phone that switches itself off in the middle of a write: the chunks before it are
 // answered, the one it comes with and everything after it go unheard, and the store keeps
 // the block it had.

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "session/verified_write.h"
+#include "support/hex.h"
 
 namespace velmora {
 namespace {
 
-ByteString Bytes(std::initializer_list<int> values) {
-    ByteString out;
-    for (const int v : values) {
-        out.append(static_cast<char>(v));
-    }
-    return out;
-}
+using test::Hex;
 
 TEST(ReadBackText, NamesWhatThePhoneHoldsBesideWhatWasWritten) {
     struct Row {
@@ -23,15 +18,14 @@ TEST(ReadBackText, NamesWhatThePhoneHoldsBesideWhatWasWritten) {
         const char* text;  // empty: the blocks agree
     };
     const Row rows[] = {
-        {"same bytes", Bytes({0x32, 0x01, 0x02}), Bytes({0x32, 0x01, 0x02}), ""},
-        {"contrast differs", Bytes({0x32, 0x01, 0x02}), Bytes({0x20, 0x01, 0x02}),
+        {"same bytes", Hex("32 01 02"), Hex("32 01 02"), ""},
+        {"contrast differs", Hex("32 01 02"), Hex("20 01 02"),
          "Block 5007 read back: the phone holds 0x20 at byte 0, where 0x32 was written."},
-        {"a later byte differs, the first one named", Bytes({0x32, 0x01, 0x02, 0x03}),
-         Bytes({0x32, 0x01, 0xFF, 0x00}),
+        {"a later byte differs, the first one named", Hex("32 01 02 03"), Hex("32 01 FF 00"),
          "Block 5007 read back: the phone holds 0xFF at byte 2, where 0x02 was written."},
-        {"read back shorter", Bytes({0x32, 0x01, 0x02}), Bytes({0x32, 0x01}),
+        {"read back shorter", Hex("32 01 02"), Hex("32 01"),
          "Block 5007 read back: the phone holds 2 bytes, where 3 were written."},
-        {"read back longer", Bytes({0x32, 0x01}), Bytes({0x32, 0x01, 0x00}),
+        {"read back longer", Hex("32 01"), Hex("32 01 00"),
          "Block 5007 read back: the phone holds 3 bytes, where 2 were written."},
     };
     for (const Row& r : rows) {

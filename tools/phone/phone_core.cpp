@@ -90,6 +90,11 @@ void PhoneCore::ReceiveBoot(const ByteString& bytes, qint64 now_ns) {
     m_lastBootByteNs = now_ns;
     int ignored = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!m_on) {
+            // Switched off by a probe before this byte: the rest of the batch goes unheard.
+            m_unheardBytes += static_cast<int>(bytes.size() - i);
+            break;
+        }
         const std::uint8_t b = ByteAt(bytes, i);
         switch (m_mode) {
             case Mode::BootRom:
