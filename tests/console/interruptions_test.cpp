@@ -301,6 +301,16 @@ TEST_P(SecondProgramOnThePort, EndsWith74AndTheFirstGoesOnUnharmed) {
     if (unprivileged && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
         GTEST_SKIP() << "no setpriv to run as nobody";
     }
+    if (unprivileged) {
+        // A root that nobody may not enter (a chroot in a private folder) keeps the program
+        // from starting at all as nobody.
+        Velmora probe;
+        ASSERT_TRUE(probe.Start({QStringLiteral("--version")}, true));
+        const Ended started = probe.Finish(kRunDeadlineMs);
+        if (started.exitCode != 0) {
+            GTEST_SKIP() << "nobody cannot run the program here: " << Show(started);
+        }
+    }
     // The first program writes; its first chunk is held by three busy replies while the
     // second one tries the port.
     StartPhone({QStringLiteral("--busy"), QStringLiteral("write-data:3:1"),
