@@ -183,6 +183,34 @@
         <translation>Exit-Codes:</translation>
     </message>
     <message>
+        <source>JSON:</source>
+        <translation>JSON:</translation>
+    </message>
+    <message>
+        <source>--json prints one object on one line, its keys in alphabetical order: attr (the block&apos;s attribute, in hexadecimal), block (its number), contrast (its first byte), data (its bytes, in hexadecimal), port, verified (read back and matched) and written (a write was committed). A failure prints error (the message on stderr), exit (the exit code) and meaning (what the code means, in English) besides port, verified and written, and the block&apos;s keys once the phone handed the block out whole: as it did last.</source>
+        <translation>--json gibt ein Objekt auf einer Zeile aus, die Schlüssel in alphabetischer Reihenfolge: attr (das Attribut des Blocks, hexadezimal), block (seine Nummer), contrast (sein erstes Byte), data (seine Bytes, hexadezimal), port, verified (zurückgelesen und übereinstimmend) und written (ein Schreibvorgang wurde festgeschrieben). Bei einem Fehler kommen error (die Meldung auf stderr), exit (der Exit-Code) und meaning (was der Code bedeutet, auf Englisch) neben port, verified und written, und die Schlüssel des Blocks, sobald das Telefon den Block vollständig ausgegeben hat: wie zuletzt ausgegeben.</translation>
+    </message>
+    <message>
+        <source>Saved blocks:</source>
+        <translation>Gespeicherte Blöcke:</translation>
+    </message>
+    <message>
+        <source>--save writes one JSON object, keys in alphabetical order: attr, block, data (bytes in hexadecimal), format (&quot;velmora-block&quot;), info (the phone&apos;s answer to the info request), port, saved (the time, UTC), size and version (1). restore takes only such a file, a regular file whose contrast (its first data byte) is 0 to %1 and whose block, size and attribute are the phone&apos;s.</source>
+        <translation>--save schreibt ein JSON-Objekt, die Schlüssel in alphabetischer Reihenfolge: attr, block, data (Bytes hexadezimal), format („velmora-block“), info (die Antwort des Telefons auf die Info-Anfrage), port, saved (die Zeit, UTC), size und version (1). restore nimmt nur eine solche Datei an: eine reguläre Datei, deren Kontrast (ihr erstes Datenbyte) 0 bis %1 ist und deren Block, Größe und Attribut die des Telefons sind.</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>The messages and this help speak the first language of LANGUAGE (a list such as de:en) that Velmora has, otherwise the one of LC_ALL, LC_MESSAGES or LANG; English where none is translated and in the C locale (LANGUAGE=en gives English). The data on stdout and --json&apos;s keys do not change with the language.</source>
+        <translation>Die Meldungen und diese Hilfe sprechen die erste Sprache aus LANGUAGE (eine Liste wie de:en), die Velmora hat, sonst die von LC_ALL, LC_MESSAGES oder LANG; Englisch, wo keine übersetzt ist, und in der C-Locale (LANGUAGE=en ergibt Englisch). Die Daten auf stdout und die Schlüssel von --json ändern sich mit der Sprache nicht.</translation>
+    </message>
+    <message>
+        <source>More in the manual page: man velmora</source>
+        <translation>Mehr in der Handbuchseite: man velmora</translation>
+    </message>
+    <message>
         <source>Usage: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
        velmora read --port &lt;DEVICE&gt; [options]
        velmora write VALUE --port &lt;DEVICE&gt; [options]
@@ -213,7 +241,9 @@ Options:
                      %4 (default %2).
   --retries &lt;N&gt;      Rounds of retries when a request keeps failing: 0 to %5
                      (default %3); then the command gives up. A write never
-                     skips a part of the block.
+                     skips a part of the block. A request the phone sends
+                     nothing back to is not retried: a phone that falls
+                     silent is reported within 30 s.
   -q, --quiet        No progress on stderr; errors still go there.
   --trace &lt;FILE&gt;     Writes a trace of the line to FILE (window too).
   -h, --help         Shows this help.
@@ -252,40 +282,14 @@ Optionen:
   --retries &lt;N&gt;      Wiederholungsrunden, wenn eine Anfrage immer wieder
                      fehlschlägt: 0 bis %5 (Standard %3); dann gibt der Befehl
                      auf. Ein Schreibvorgang überspringt nie einen Teil des
-                     Blocks.
+                     Blocks. Eine Anfrage, auf die das Telefon gar nichts
+                     zurücksendet, wird nicht wiederholt: ein verstummtes
+                     Telefon wird binnen 30 s gemeldet.
   -q, --quiet        Kein Fortschritt auf stderr; Fehler erscheinen weiterhin.
   --trace &lt;FILE&gt;     Schreibt einen Trace der Leitung nach FILE (auch Fenster).
   -h, --help         Zeigt diese Hilfe.
   -v, --version      Zeigt die Version.
 </translation>
-    </message>
-    <message>
-        <source>JSON:</source>
-        <translation>JSON:</translation>
-    </message>
-    <message>
-        <source>--json prints one object on one line, its keys in alphabetical order: attr (the block&apos;s attribute, in hexadecimal), block (its number), contrast (its first byte), data (its bytes, in hexadecimal), port, verified (read back and matched) and written (a write was committed). A failure prints error (the message on stderr), exit (the exit code) and meaning (what the code means, in English) besides port, verified and written, and the block&apos;s keys once the phone handed the block out whole: as it did last.</source>
-        <translation>--json gibt ein Objekt auf einer Zeile aus, die Schlüssel in alphabetischer Reihenfolge: attr (das Attribut des Blocks, hexadezimal), block (seine Nummer), contrast (sein erstes Byte), data (seine Bytes, hexadezimal), port, verified (zurückgelesen und übereinstimmend) und written (ein Schreibvorgang wurde festgeschrieben). Bei einem Fehler kommen error (die Meldung auf stderr), exit (der Exit-Code) und meaning (was der Code bedeutet, auf Englisch) neben port, verified und written, und die Schlüssel des Blocks, sobald das Telefon den Block vollständig ausgegeben hat: wie zuletzt ausgegeben.</translation>
-    </message>
-    <message>
-        <source>Saved blocks:</source>
-        <translation>Gespeicherte Blöcke:</translation>
-    </message>
-    <message>
-        <source>--save writes one JSON object, keys in alphabetical order: attr, block, data (bytes in hexadecimal), format (&quot;velmora-block&quot;), info (the phone&apos;s answer to the info request), port, saved (the time, UTC), size and version (1). restore takes only such a file, a regular file whose contrast (its first data byte) is 0 to %1 and whose block, size and attribute are the phone&apos;s.</source>
-        <translation>--save schreibt ein JSON-Objekt, die Schlüssel in alphabetischer Reihenfolge: attr, block, data (Bytes hexadezimal), format („velmora-block“), info (die Antwort des Telefons auf die Info-Anfrage), port, saved (die Zeit, UTC), size und version (1). restore nimmt nur eine solche Datei an: eine reguläre Datei, deren Kontrast (ihr erstes Datenbyte) 0 bis %1 ist und deren Block, Größe und Attribut die des Telefons sind.</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Sprache:</translation>
-    </message>
-    <message>
-        <source>The messages and this help speak the first language of LANGUAGE (a list such as de:en) that Velmora has, otherwise the one of LC_ALL, LC_MESSAGES or LANG; English where none is translated and in the C locale (LANGUAGE=en gives English). The data on stdout and --json&apos;s keys do not change with the language.</source>
-        <translation>Die Meldungen und diese Hilfe sprechen die erste Sprache aus LANGUAGE (eine Liste wie de:en), die Velmora hat, sonst die von LC_ALL, LC_MESSAGES oder LANG; Englisch, wo keine übersetzt ist, und in der C-Locale (LANGUAGE=en ergibt Englisch). Die Daten auf stdout und die Schlüssel von --json ändern sich mit der Sprache nicht.</translation>
-    </message>
-    <message>
-        <source>More in the manual page: man velmora</source>
-        <translation>Mehr in der Handbuchseite: man velmora</translation>
     </message>
 </context>
 <context>

@@ -183,6 +183,34 @@
         <translation>Коды выхода:</translation>
     </message>
     <message>
+        <source>JSON:</source>
+        <translation>JSON:</translation>
+    </message>
+    <message>
+        <source>--json prints one object on one line, its keys in alphabetical order: attr (the block&apos;s attribute, in hexadecimal), block (its number), contrast (its first byte), data (its bytes, in hexadecimal), port, verified (read back and matched) and written (a write was committed). A failure prints error (the message on stderr), exit (the exit code) and meaning (what the code means, in English) besides port, verified and written, and the block&apos;s keys once the phone handed the block out whole: as it did last.</source>
+        <translation>--json выводит один объект в одной строке, ключи в алфавитном порядке: attr (атрибут блока, в шестнадцатеричном виде), block (его номер), contrast (его первый байт), data (его байты, в шестнадцатеричном виде), port, verified (считан обратно и совпал) и written (запись зафиксирована). При ошибке выводятся error (сообщение из stderr), exit (код выхода) и meaning (что означает код, по-английски) наряду с port, verified и written, а ключи блока — если телефон выдал блок целиком: в том виде, в каком выдал последним.</translation>
+    </message>
+    <message>
+        <source>Saved blocks:</source>
+        <translation>Сохранённые блоки:</translation>
+    </message>
+    <message>
+        <source>--save writes one JSON object, keys in alphabetical order: attr, block, data (bytes in hexadecimal), format (&quot;velmora-block&quot;), info (the phone&apos;s answer to the info request), port, saved (the time, UTC), size and version (1). restore takes only such a file, a regular file whose contrast (its first data byte) is 0 to %1 and whose block, size and attribute are the phone&apos;s.</source>
+        <translation>--save записывает один объект JSON, ключи в алфавитном порядке: attr, block, data (байты в шестнадцатеричном виде), format («velmora-block»), info (ответ телефона на информационный запрос), port, saved (время, UTC), size и version (1). restore принимает только такой файл: обычный файл, контрастность которого (первый байт данных) от 0 до %1, а блок, размер и атрибут совпадают с блоком телефона.</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>The messages and this help speak the first language of LANGUAGE (a list such as de:en) that Velmora has, otherwise the one of LC_ALL, LC_MESSAGES or LANG; English where none is translated and in the C locale (LANGUAGE=en gives English). The data on stdout and --json&apos;s keys do not change with the language.</source>
+        <translation>Сообщения и эта справка выводятся на первом языке из LANGUAGE (списка вида de:en), который есть у Velmora, иначе на языке из LC_ALL, LC_MESSAGES или LANG; по-английски, если перевода нет, и в локали C (LANGUAGE=en даёт английский). Данные в stdout и ключи --json от языка не зависят.</translation>
+    </message>
+    <message>
+        <source>More in the manual page: man velmora</source>
+        <translation>Подробнее на странице руководства: man velmora</translation>
+    </message>
+    <message>
         <source>Usage: velmora [--port &lt;DEVICE&gt;] [--trace &lt;FILE&gt;]
        velmora read --port &lt;DEVICE&gt; [options]
        velmora write VALUE --port &lt;DEVICE&gt; [options]
@@ -213,7 +241,9 @@ Options:
                      %4 (default %2).
   --retries &lt;N&gt;      Rounds of retries when a request keeps failing: 0 to %5
                      (default %3); then the command gives up. A write never
-                     skips a part of the block.
+                     skips a part of the block. A request the phone sends
+                     nothing back to is not retried: a phone that falls
+                     silent is reported within 30 s.
   -q, --quiet        No progress on stderr; errors still go there.
   --trace &lt;FILE&gt;     Writes a trace of the line to FILE (window too).
   -h, --help         Shows this help.
@@ -251,39 +281,14 @@ Options:
   --retries &lt;N&gt;      Раунды повторов, если запрос раз за разом не удаётся:
                      от 0 до %5 (по умолчанию %3); затем команда прекращает
                      работу. Запись никогда не пропускает часть блока.
+                     Запрос, на который телефон ничего не присылает, не
+                     повторяется: о замолчавшем телефоне сообщается в
+                     течение 30 с.
   -q, --quiet        Без хода работы в stderr; ошибки выводятся всё равно.
   --trace &lt;FILE&gt;     Пишет трассировку линии в FILE (и в окне).
   -h, --help         Показывает эту справку.
   -v, --version      Показывает версию.
 </translation>
-    </message>
-    <message>
-        <source>JSON:</source>
-        <translation>JSON:</translation>
-    </message>
-    <message>
-        <source>--json prints one object on one line, its keys in alphabetical order: attr (the block&apos;s attribute, in hexadecimal), block (its number), contrast (its first byte), data (its bytes, in hexadecimal), port, verified (read back and matched) and written (a write was committed). A failure prints error (the message on stderr), exit (the exit code) and meaning (what the code means, in English) besides port, verified and written, and the block&apos;s keys once the phone handed the block out whole: as it did last.</source>
-        <translation>--json выводит один объект в одной строке, ключи в алфавитном порядке: attr (атрибут блока, в шестнадцатеричном виде), block (его номер), contrast (его первый байт), data (его байты, в шестнадцатеричном виде), port, verified (считан обратно и совпал) и written (запись зафиксирована). При ошибке выводятся error (сообщение из stderr), exit (код выхода) и meaning (что означает код, по-английски) наряду с port, verified и written, а ключи блока — если телефон выдал блок целиком: в том виде, в каком выдал последним.</translation>
-    </message>
-    <message>
-        <source>Saved blocks:</source>
-        <translation>Сохранённые блоки:</translation>
-    </message>
-    <message>
-        <source>--save writes one JSON object, keys in alphabetical order: attr, block, data (bytes in hexadecimal), format (&quot;velmora-block&quot;), info (the phone&apos;s answer to the info request), port, saved (the time, UTC), size and version (1). restore takes only such a file, a regular file whose contrast (its first data byte) is 0 to %1 and whose block, size and attribute are the phone&apos;s.</source>
-        <translation>--save записывает один объект JSON, ключи в алфавитном порядке: attr, block, data (байты в шестнадцатеричном виде), format («velmora-block»), info (ответ телефона на информационный запрос), port, saved (время, UTC), size и version (1). restore принимает только такой файл: обычный файл, контрастность которого (первый байт данных) от 0 до %1, а блок, размер и атрибут совпадают с блоком телефона.</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Язык:</translation>
-    </message>
-    <message>
-        <source>The messages and this help speak the first language of LANGUAGE (a list such as de:en) that Velmora has, otherwise the one of LC_ALL, LC_MESSAGES or LANG; English where none is translated and in the C locale (LANGUAGE=en gives English). The data on stdout and --json&apos;s keys do not change with the language.</source>
-        <translation>Сообщения и эта справка выводятся на первом языке из LANGUAGE (списка вида de:en), который есть у Velmora, иначе на языке из LC_ALL, LC_MESSAGES или LANG; по-английски, если перевода нет, и в локали C (LANGUAGE=en даёт английский). Данные в stdout и ключи --json от языка не зависят.</translation>
-    </message>
-    <message>
-        <source>More in the manual page: man velmora</source>
-        <translation>Подробнее на странице руководства: man velmora</translation>
     </message>
 </context>
 <context>

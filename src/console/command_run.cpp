@@ -70,8 +70,11 @@ CommandRun::~CommandRun() {
 int CommandRun::Prepare() {
     // The names were compared as the command line was read; here the files themselves, so
     // that a link or a second name of a file counts too. Nothing is opened before.
+    // A clash is a wrong command line, as one of the names would be: told on stderr alone,
+    // without --json's object.
     if (const QString clash = FileClash(m_line, SameFile); !clash.isEmpty()) {
-        return Fail(clash, kExitUsage);
+        m_frontEnd.Problem(clash);
+        return kExitUsage;
     }
     if (!m_line.traceFile.isEmpty()) {
         const QString problem =

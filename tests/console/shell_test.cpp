@@ -75,12 +75,23 @@ TEST_F(Shell, HelpAndVersionNeedNoDisplay) {
 
 TEST_F(Shell, UsageErrorsEndWith64OnStderrBeforeAnythingIsOpened) {
     const QString trace = Path("trace.txt");
+    // A file to restore and a second name of it: naming it again is a wrong command line,
+    // whether the names or only the files are the same, and --json prints no object for it.
+    const QString block = Path("block.json");
+    const QString alias = Path("alias.json");
+    QFile blockFile(block);
+    ASSERT_TRUE(blockFile.open(QIODevice::WriteOnly));
+    blockFile.close();
+    ASSERT_TRUE(QFile::link(block, alias));
     const QStringList cases[] = {
         {"write", "64", "--port", "/dev/null", "--trace", trace},
         {"write", "x", "--port", "/dev/null", "--trace", trace},
         {"read", "--trace", trace},
         {"reed", "--port", "/dev/null"},
         {"--json"},
+        {"restore", block, "--port", "/dev/null", "--json", "--save", block, "--trace", trace},
+        {"restore", block, "--port", "/dev/null", "--json", "--save", alias, "--trace", trace},
+        {"restore", block, "--port", "/dev/null", "--json", "--trace", alias},
     };
     for (const QStringList& args : cases) {
         const ProgramRun run = Velmora(args);
@@ -88,7 +99,7 @@ TEST_F(Shell, UsageErrorsEndWith64OnStderrBeforeAnythingIsOpened) {
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(run.err.startsWith("velmora: ")) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("--help") || run.err.contains("--port") ||
-                    run.err.contains("0 to 63"))
+                    run.err.contains("0 to 63") || run.err.contains("a file of its own"))
             << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(trace));  // the trace is not even begun

@@ -1,6 +1,6 @@
 // Pictures of the window, kept in the build folder for a person to look at: as it opens,
-// while scanning with its guidance, in service mode with a contrast text not taken, and with
-// a USB adapter chosen.
+// while scanning with its guidance, in service mode with a contrast text not taken, with a
+// USB adapter chosen, and after writes that did not go through.
 
 #include "session/guidance.h"
 #include "window/port_chooser.h"
@@ -26,6 +26,20 @@ protected:
         }
         EXPECT_TRUE(drawn);
     }
+
+    // The window shown as the service mode leaves it: the contrast's controls on, the port
+    // fixed, the start button reading Exit.
+    void ShowServiceReady() {
+        ASSERT_TRUE(com.PortOpen(true));
+        for (Control c : {Control::ContrastText, Control::ContrastSlider,
+                          Control::ReadContrastButton, Control::WriteContrastButton}) {
+            form->SetEnabled(c, true);
+        }
+        form->SetEnabled(Control::Combo3, false);
+        form->SetStartCaption(QStringLiteral("Exit"));
+        form->SetStatusText(QStringLiteral("Service mode ready."));
+        ShowActive();
+    }
 };
 
 TEST_F(Screenshot, OpeningWindow) {
@@ -43,15 +57,7 @@ TEST_F(Screenshot, ScanningWithTheGuidanceToSwitchThePhoneOn) {
 }
 
 TEST_F(Screenshot, ServiceReadyWithAContrastTextNotTaken) {
-    ASSERT_TRUE(com.PortOpen(true));
-    for (Control c : {Control::ContrastText, Control::ContrastSlider, Control::ReadContrastButton,
-                      Control::WriteContrastButton}) {
-        form->SetEnabled(c, true);
-    }
-    form->SetEnabled(Control::Combo3, false);
-    form->SetStartCaption(QStringLiteral("Exit"));
-    form->SetStatusText(QStringLiteral("Service mode ready."));
-    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ShowServiceReady());
     // "9" is taken and goes to the phone; "99" is out of range and is not.
     form->SetContrastText(QStringLiteral("9"));
     form->SetContrastText(QStringLiteral("99"));
@@ -77,15 +83,7 @@ TEST_F(Screenshot, AUsbAdapterChosen) {
 // The ready window after writes of 42 that did not go through as asked: the status text
 // stays, and the guidance says what the phone holds.
 TEST_F(Screenshot, ServiceReadyAfterWritesThatDidNotGoThrough) {
-    ASSERT_TRUE(com.PortOpen(true));
-    for (Control c : {Control::ContrastText, Control::ContrastSlider, Control::ReadContrastButton,
-                      Control::WriteContrastButton}) {
-        form->SetEnabled(c, true);
-    }
-    form->SetEnabled(Control::Combo3, false);
-    form->SetStartCaption(QStringLiteral("Exit"));
-    form->SetStatusText(QStringLiteral("Service mode ready."));
-    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ShowServiceReady());
     form->SetContrastText(QStringLiteral("42"));
     form->SetGuidance(guidance::NothingStored());
     Save("window-nothing-stored");
