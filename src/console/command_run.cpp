@@ -141,7 +141,11 @@ int CommandRun::SaveBlock(const BlockRecord& block, const ByteString& infoReply)
 }
 
 int CommandRun::Succeed(const RunReport& report) {
-    m_out(QString::fromUtf8(m_line.json ? ResultJson(report) : ResultLine(report)));
+    if (m_line.json) {
+        m_result = report;
+    } else {
+        m_out(QString::fromUtf8(ResultLine(report)));
+    }
     m_trace.Flush();
     return kExitOk;
 }
@@ -156,16 +160,35 @@ int CommandRun::Fail(const QString& problem, int exitCode) {
         m_frontEnd.Problem(problem);
     }
     if (m_line.json) {
-        m_out(
-            QString::fromUtf8(FailureJson({m_line.port, m_seen, m_committed, exitCode, problem})));
+        // After a second signal stderr's last word is the note written then.
+        const QString error = m_endedAtOnce ? m_signalNote : problem;
+        m_out(QString::fromUtf8(
+            FailureJson({m_line.port, m_seen, m_committed, false, exitCode, error})));
     }
     m_trace.Note(QStringLiteral("exit %1: %2").arg(exitCode).arg(problem));
     m_trace.Flush();
     return exitCode;
 }
 
-int CommandRun::Finish(int exitCode, const QString& stdoutProblem) {
+int CommandRun::Finish(int exitCode, const std::function<QString()>& stdoutProblemOf) {
     int code = exitCode;
+    // The trace goes on after a write of it failed: the session comes to its end as it
+    // would have, the phone left out of its service mode, and the trace's loss is told then.
+    if (!m_trace.Finish()) {
+        m_frontEnd.Problem(m_trace.Error());
+        code = code == kExitOk ? kExitCannotCreate : code;
+    }
+    // --json's object goes out once the trace is known whole, so that it tells the code the
+    // command ends with; the phone's result stands either way.
+    if (m_result) {
+        const RunReport& r = *m_result;
+        m_out(QString::fromUtf8(
+            code == kExitOk
+                ? ResultJson(r)
+                : FailureJson({r.port, r.block, r.written, r.verified, code, m_trace.Error()})));
+        m_result.reset();
+    }
+    const QString stdoutProblem = stdoutProblemOf();
     if (!stdoutProblem.isEmpty()) {
         const QString problem =
             QCoreApplication::translate("Console",
@@ -176,12 +199,6 @@ int CommandRun::Finish(int exitCode, const QString& stdoutProblem) {
         m_frontEnd.Problem(problem);
         m_trace.Note(QStringLiteral("stdout: %1").arg(stdoutProblem));
         code = code == kExitOk ? kExitPort : code;
-    }
-    // The trace goes on after a write of it failed: the session comes to its end as it
-    // would have, the phone left out of its service mode, and the trace's loss is told then.
-    if (!m_trace.Finish()) {
-        m_frontEnd.Problem(m_trace.Error());
-        code = code == kExitOk ? kExitCannotCreate : code;
     }
     return code;
 }
@@ -230,7 +247,7 @@ int RunCommand(const CommandLine& line) {
     // not end the process before the phone has been told to leave its service mode.
     std::signal(SIGPIPE, SIG_IGN);
     if (const int code = run.Prepare(); code != kExitOk) {
-        return run.Finish(code, out.Problem());
+        return run.Finish(code, [&out] { return out.Problem(); });
     }
     // The line goes before the run finishes, so that the trace holds its last events.
     std::optional<int> exitCode;
@@ -252,7 +269,7 @@ int RunCommand(const CommandLine& line) {
         }
         run.Attach(nullptr);
     }
-    return run.Finish(exitCode.value_or(kExitSoftware), out.Problem());
+    return run.Finish(exitCode.value_or(kExitSoftware), [&out] { return out.Problem(); });
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "console/block_file.h"
@@ -40,12 +41,13 @@ public:
     // command may go on.
     int Prepare();
 
-    // The run is over with exitCode: the trace is written out, synced and closed. A trace
-    // that could not be written whole, or stdout that could not (stdoutProblem, the
-    // system's reason), is told on
-    // stderr; a run that went well then ends with 73 for the trace or 74 for stdout, a run
-    // that failed keeps its own code. The code to exit with.
-    int Finish(int exitCode, const QString& stdoutProblem);
+    // The run is over with exitCode: the trace is written out, synced and closed, then
+    // --json's object of a run that went well goes to stdout. A trace that could not be
+    // written whole, or stdout that could not (stdoutProblem gives the system's reason once
+    // everything is out), is told on stderr; a run that went well then ends with 73 for the
+    // trace (its object a failure's, that says so) or 74 for stdout, a run that failed keeps
+    // its own code. The code to exit with.
+    int Finish(int exitCode, const std::function<QString()>& stdoutProblem);
 
     const CommandLine& Line() const { return m_line; }
     ConsoleFrontEnd& FrontEnd() { return m_frontEnd; }
@@ -73,7 +75,8 @@ public:
     // Saves the block as read to --save (before anything is written); kExitOk, or 73.
     int SaveBlock(const BlockRecord& block, const ByteString& infoReply);
 
-    // Prints the result on stdout (the value, or --json's object) and returns kExitOk.
+    // Prints the value on stdout, or keeps --json's object for the end (Finish), and returns
+    // kExitOk.
     int Succeed(const RunReport& report);
 
     // What the run has found and done so far, for --json's object if it fails: the block as
@@ -104,6 +107,7 @@ private:
     QTimer m_promptTimer;
     QString m_signalNote;  // what the last signal was told it does, as written on stderr
     std::optional<BlockRecord> m_seen;
+    std::optional<RunReport> m_result;  // --json's object of a run that went well, not out yet
     bool m_committed = false;
     bool m_stopPressed = false;
     bool m_waitRanOut = false;

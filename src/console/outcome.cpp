@@ -93,7 +93,7 @@ QByteArray FailureJson(const FailureReport& report) {
         PutBlock(o, *report.block);
     }
     o[QStringLiteral("written")] = report.written;
-    o[QStringLiteral("verified")] = false;
+    o[QStringLiteral("verified")] = report.verified;
     o[QStringLiteral("exit")] = report.exitCode;
     o[QStringLiteral("meaning")] = QString::fromLatin1(ExitMeaning(report.exitCode));
     o[QStringLiteral("error")] = report.error;

@@ -48,6 +48,7 @@ struct FailureReport {
     QString port;
     std::optional<BlockRecord> block;  // as the phone last handed it out whole, if it did
     bool written = false;              // a write was committed
+    bool verified = false;             // and its read-back matched (a trace lost after it)
     int exitCode = kExitSoftware;
     QString error;  // the message written on stderr
 };

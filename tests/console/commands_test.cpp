@@ -631,6 +631,14 @@ TEST_P(FileCases, StopBeforeThePhoneIsWrittenAndLoseNoFile) {
     const Ended run = velmora.Finish(kRunDeadlineMs);
     EXPECT_EQ(run.exitCode, f.exitCode) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String(f.says))) << f.says << "\n" << Show(run);
+    // --json's object tells the code the command ends with, a trace lost at the end included.
+    if (f.arguments.contains(QStringLiteral("--json")) && !f.stdoutFull) {
+        const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(o.value(QStringLiteral("exit")).toInt(-1), f.exitCode) << Show(run);
+        EXPECT_TRUE(run.err.contains(o.value(QStringLiteral("error")).toString()) &&
+                    !o.value(QStringLiteral("error")).toString().isEmpty())
+            << Show(run);
+    }
 
     // The old backups, the file to restore and the links are as they were; nothing was added.
     const QMap<QString, QByteArray> after = Contents();
@@ -723,6 +731,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"trace_cut_short_while_the_session_runs",
                                Disk::SizeLimit,
                                {"write", "42", "--trace", "{dir}/trace.txt"},
+                               73,
+                               "could not be written to the end",
+                               42,
+                               Sent::Frames},
+                      FileCase{"trace_cut_short_with_json",
+                               Disk::SizeLimit,
+                               {"write", "42", "--json", "--trace", "{dir}/trace.txt"},
                                73,
                                "could not be written to the end",
                                42,

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -217,7 +219,8 @@ TEST_F(CommandOnPhone, ASecondSignalAfterTheCommitEndsAtOnceAfterTheQuitRequest)
     StartPhone({QStringLiteral("--stop-after"), QStringLiteral("commit:3:1")});
     const QString lineTrace = Path("velmora-trace.txt");
     Velmora velmora;
-    ASSERT_TRUE(velmora.Start(Command("write") << QStringLiteral("--trace") << lineTrace));
+    ASSERT_TRUE(velmora.Start(Command("write") << QStringLiteral("--trace") << lineTrace
+                                               << QStringLiteral("--json")));
     ASSERT_TRUE(AwaitRequest("WBlockOKQuery"));
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), SIGINT), 0);
     ASSERT_TRUE(AwaitTracedSignal(lineTrace, SIGINT));
@@ -228,6 +231,13 @@ TEST_F(CommandOnPhone, ASecondSignalAfterTheCommitEndsAtOnceAfterTheQuitRequest)
     EXPECT_TRUE(run.err.contains(QLatin1String("Interrupted again: ending at once"))) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String("velmora read"))) << Show(run);
     EXPECT_FALSE(run.err.contains(QLatin1String("the phone holds what was written"))) << Show(run);
+    // --json's error is stderr's last word: the note of the second signal.
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(o.value(QStringLiteral("exit")).toInt(), 130) << Show(run);
+    EXPECT_TRUE(o.value(QStringLiteral("error"))
+                    .toString()
+                    .startsWith(QLatin1String("Interrupted again: ending at once")))
+        << Show(run);
 
     const QStringList names =
         RequestNames(m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{}));
