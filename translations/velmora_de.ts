@@ -521,8 +521,8 @@ Optionen:
         <translation>erledigt; nach einem Schreibvorgang erst, wenn der zurückgelesene Block mit dem Geschriebenen übereinstimmte</translation>
     </message>
     <message>
-        <source>the command line is wrong, a --save or --trace file included that is the file to restore or the other one; nothing was opened</source>
-        <translation>die Befehlszeile ist falsch, auch eine Datei von --save oder --trace, die die Datei für restore oder die andere ist; nichts wurde geöffnet</translation>
+        <source>the command line is wrong, or names one file twice (--save, --trace, the file to restore); nothing was opened</source>
+        <translation>die Befehlszeile ist falsch oder nennt eine Datei zweimal (--save, --trace, die Datei für restore); nichts wurde geöffnet</translation>
     </message>
     <message>
         <source>the file to restore cannot be used: not a regular file, not a saved block, a contrast byte outside 0 to 63, or a block unlike the phone&apos;s; nothing was written</source>

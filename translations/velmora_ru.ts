@@ -520,8 +520,8 @@ Options:
         <translation>готово; после записи — только если считанный обратно блок совпал с записанным</translation>
     </message>
     <message>
-        <source>the command line is wrong, a --save or --trace file included that is the file to restore or the other one; nothing was opened</source>
-        <translation>неверная командная строка, в том числе файл --save или --trace, совпадающий с файлом для restore или с другим из них; ничего не открывалось</translation>
+        <source>the command line is wrong, or names one file twice (--save, --trace, the file to restore); nothing was opened</source>
+        <translation>неверная командная строка или один файл назван дважды (--save, --trace, файл для restore); ничего не открывалось</translation>
     </message>
     <message>
         <source>the file to restore cannot be used: not a regular file, not a saved block, a contrast byte outside 0 to 63, or a block unlike the phone&apos;s; nothing was written</source>

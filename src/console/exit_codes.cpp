@@ -13,9 +13,9 @@ const char* ExitMeaning(int code) {
                                      "matched what was written");
         case kExitUsage:
             return QT_TRANSLATE_NOOP("ExitCode",
-                                     "the command line is wrong, a --save or --trace file "
-                                     "included that is the file to restore or the other one; "
-                                     "nothing was opened");
+                                     "the command line is wrong, or names one file twice "
+                                     "(--save, --trace, the file to restore); nothing was "
+                                     "opened");
         case kExitBadFile:
             return QT_TRANSLATE_NOOP("ExitCode",
                                      "the file to restore cannot be used: not a regular file, "
