@@ -44,11 +44,7 @@ constexpr char kReadBackThenQuit[] = "BlockInfoQuery BlockDataQuery BlockDataQue
 
 // The block the phone starts with: 45 bytes, the contrast first, no two bytes alike.
 QByteArray StoredData() {
-    QByteArray data(1, static_cast<char>(kStoredContrast));
-    for (int i = 1; i < 45; ++i) {
-        data.append(static_cast<char>(0x80 + i));
-    }
-    return data;
+    return StoredDataWithContrast(kStoredContrast);
 }
 
 using test::HexText;

@@ -37,11 +37,7 @@ constexpr int kWrittenContrast = 42;
 constexpr int kFastBaud = 115200;
 
 QByteArray StoredData() {
-    QByteArray data(1, static_cast<char>(kStoredContrast));
-    for (int i = 1; i < 45; ++i) {
-        data.append(static_cast<char>(0x80 + i));
-    }
-    return data;
+    return StoredDataWithContrast(kStoredContrast);
 }
 
 QStringList RequestNames(const PhoneTrace& trace) {

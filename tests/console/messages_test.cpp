@@ -23,11 +23,7 @@ constexpr int kStoredContrast = 17;
 
 // The block the phone starts with: 45 bytes, the contrast first.
 QByteArray StoredData() {
-    QByteArray data(1, static_cast<char>(kStoredContrast));
-    for (int i = 1; i < 45; ++i) {
-        data.append(static_cast<char>(0x80 + i));
-    }
-    return data;
+    return StoredDataWithContrast(kStoredContrast);
 }
 
 // Words of the window that mean nothing in a shell: its buttons and steps, the box's

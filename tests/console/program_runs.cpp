@@ -80,6 +80,14 @@ QString BinDir() {
     return QStringLiteral(VELMORA_CLI_BIN_DIR);
 }
 
+QByteArray StoredDataWithContrast(int contrast) {
+    QByteArray data(1, static_cast<char>(contrast));
+    for (int i = 1; i < 45; ++i) {
+        data.append(static_cast<char>(0x80 + i));
+    }
+    return data;
+}
+
 bool EventWait::Run(int deadlineMs) {
     if (m_done()) {
         return true;

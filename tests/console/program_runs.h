@@ -18,6 +18,10 @@ namespace velmora::cli {
 // The folder that holds the program and the virtual phone.
 QString BinDir();
 
+// The block the phone of the command tests starts with: 45 bytes, contrast first, then 81
+// to AC, which no block the program writes in these tests holds.
+QByteArray StoredDataWithContrast(int contrast);
+
 // Handles events until done() holds, looking again each time one of the signals given with
 // On() fires; false when the deadline passes first. Nothing is looked at in between, so the
 // test sleeps while the processes it watches work.

@@ -96,19 +96,11 @@ void WrongEchoToEveryChunk(ScriptedPhone& phone) {
 }
 
 void SwitchedOffAfterTheSecondChunk(ScriptedPhone& phone) {
-    phone.onHeard = [&phone](const Heard& h) {
-        if (h.req == Req::WriteData && h.offset == 20) {
-            phone.SwitchOff();
-        }
-    };
+    phone.SwitchOffAfterChunk(20);
 }
 
 void SwitchedOffAfterTheLastChunk(ScriptedPhone& phone) {
-    phone.onHeard = [&phone](const Heard& h) {
-        if (h.req == Req::WriteData && h.offset == 40) {
-            phone.SwitchOff();
-        }
-    };
+    phone.SwitchOffAfterChunk(40);
 }
 
 void BusyToEveryCommit(ScriptedPhone& phone) {
@@ -122,13 +114,9 @@ void BusyToEveryCommitAndNothingStored(ScriptedPhone& phone) {
 
 void BusyToEveryCommitAndAByteStoredWrong(ScriptedPhone& phone) {
     BusyToEveryCommitAndNothingStored(phone);
-    phone.onHeard = [&phone](const Heard& h) {
-        if (h.req == Req::WriteOk) {
-            QByteArray wrong = ContrastBlockOf(45, kNewContrast);
-            wrong[10] = 0;
-            phone.ContrastBlock().data = wrong;
-        }
-    };
+    QByteArray wrong = ContrastBlockOf(45, kNewContrast);
+    wrong[10] = 0;
+    phone.StoreAtEachCommit(wrong);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,11 +89,7 @@ void LastChunkUnanswered(ScriptedPhone& phone) {
 }
 
 void SwitchedOffAfterTheSecondChunk(ScriptedPhone& phone) {
-    phone.onHeard = [&phone](const Heard& h) {
-        if (h.req == Req::WriteData && h.offset == 20) {
-            phone.SwitchOff();
-        }
-    };
+    phone.SwitchOffAfterChunk(20);
 }
 
 void CommitUnansweredAndNotStored(ScriptedPhone& phone) {
@@ -103,13 +99,9 @@ void CommitUnansweredAndNotStored(ScriptedPhone& phone) {
 
 void CommitUnansweredAndStoredWithAByteWrong(ScriptedPhone& phone) {
     CommitUnansweredAndNotStored(phone);
-    phone.onHeard = [&phone](const Heard& h) {
-        if (h.req == Req::WriteOk) {
-            QByteArray wrong = ContrastBlockOf(45, kNewContrast);
-            wrong[10] = 0;
-            phone.ContrastBlock().data = wrong;
-        }
-    };
+    QByteArray wrong = ContrastBlockOf(45, kNewContrast);
+    wrong[10] = 0;
+    phone.StoreAtEachCommit(wrong);
 }
 
 INSTANTIATE_TEST_SUITE_P(

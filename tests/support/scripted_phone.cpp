@@ -98,6 +98,22 @@ void ScriptedPhone::SwitchOn() {
     m_pending.clear();
 }
 
+void ScriptedPhone::SwitchOffAfterChunk(int offset) {
+    onHeard = [this, offset](const Heard& h) {
+        if (h.req == Req::WriteData && h.offset == offset) {
+            SwitchOff();
+        }
+    };
+}
+
+void ScriptedPhone::StoreAtEachCommit(const QByteArray& data) {
+    onHeard = [this, data](const Heard& h) {
+        if (h.req == Req::WriteOk) {
+            ContrastBlock().data = data;
+        }
+    };
+}
+
 void ScriptedPhone::SwitchOff() {
     m_on = false;
     m_rest.clear();

@@ -106,6 +106,11 @@ public:
     // answered or stored) until SwitchOn.
     void SwitchOff();
     bool IsOn() const { return m_on; }
+    // The user switches the phone off once it has heard the chunk of a write at offset:
+    // what comes after it goes unheard.
+    void SwitchOffAfterChunk(int offset);
+    // The flash stores a commit's block as data, whatever the commit carried.
+    void StoreAtEachCommit(const QByteArray& data);
     // The phone runs its loader already, as after a confirmed upload.
     void InServiceMode();
 
