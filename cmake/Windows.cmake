@@ -20,3 +20,9 @@ set(VELMORA_LUPDATE /usr/lib/qt6/bin/lupdate CACHE FILEPATH "lupdate of the buil
 
 # The virtual phone plays on a Linux pseudo-terminal; the benchmarks and tests run on Linux.
 set(VELMORA_BENCH OFF CACHE BOOL "" FORCE)
+
+# GoogleTest from its source (Debian's libgtest-dev ships it; its build names GTest::gtest
+# and GTest::gmock): there is no MinGW build of it.
+set(VELMORA_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VELMORA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
