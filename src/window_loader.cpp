@@ -48,6 +48,17 @@ WindowEntry LoadEntry(const QString& path, QString& failure) {
     }
     return entry;
 }
+
+// The program is a console program, for its commands; started from the desktop for its
+// window, Windows gives it a console window of its own, which would stand empty beside
+// the window for as long as it is open. That console is let go; one the program shares
+// with a shell stays.
+void LeaveOwnConsole() {
+    DWORD processes[2];
+    if (::GetConsoleProcessList(processes, 2) == 1) {
+        ::FreeConsole();
+    }
+}
 #else
 std::filesystem::path ProgramFile(std::error_code& error) {
     return std::filesystem::read_symlink("/proc/self/exe", error);
@@ -94,6 +105,9 @@ int OpenWindow(int argc, char** argv) {
         if (entry == nullptr) {
             break;
         }
+#ifdef _WIN32
+        LeaveOwnConsole();
+#endif
         return entry(argc, argv);
     }
     // The message speaks the user's language, as the window would have.
