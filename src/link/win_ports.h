@@ -6,8 +6,9 @@
 
 namespace velmora {
 
-// The serial ports Windows reports (HARDWARE\DEVICEMAP\SERIALCOMM), by name ("COM3"), in
-// the order of their numbers.
+// The serial ports Windows reports (HARDWARE\DEVICEMAP\SERIALCOMM, and the Device
+// Manager's ports), by name ("COM3"), in the order of their numbers, each with what the
+// Device Manager knows of its adapter: maker, friendly name, whether it sits on USB.
 QList<SerialPortFacts> WindowsSerialPorts();
 
 }  // namespace velmora
