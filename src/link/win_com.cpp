@@ -179,12 +179,10 @@ bool Com::Configure() {
     if (!::SetCommState(m_handle, &dcb)) {
         return false;
     }
+    // No time-outs at all: a read ends when it has the bytes it asked for (the wait for the
+    // line asks for one; the bytes that came with it are then read in one go), a write when
+    // the driver has taken every byte.
     COMMTIMEOUTS timeouts{};
-    // No time-outs: a read ends when it has the bytes it asked for. The wait for the line
-    // asks for one; the bytes that have come with it are then read in one go.
-    // Writes end when the driver has taken every byte.
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = 0;
     return ::SetCommTimeouts(m_handle, &timeouts) != FALSE;
 }
 
