@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <shellapi.h>
+#endif
+
 #include "console/command_run.h"
 #include "console/console_front_end.h"
 #include "console/exit_codes.h"
@@ -27,6 +32,18 @@ int WriteOut(const QString& text) {
 // The arguments as the program got them, before any Qt object exists.
 QStringList RawArguments(int argc, char** argv) {
     QStringList arguments;
+#ifdef Q_OS_WIN
+    // argv holds them in the system's ANSI code page, which lacks most of the characters a
+    // file name may have: the command line itself holds them all.
+    int count = 0;
+    if (LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) {
+            arguments << QString::fromWCharArray(wide[i]);
+        }
+        ::LocalFree(wide);
+        return arguments;
+    }
+#endif
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }

@@ -74,9 +74,9 @@ void SignalNotifier::Drain() {
     }
 }
 
-#else
+#elif !defined(Q_OS_WIN)
 
-// Other platforms: Ctrl-C acts as it always does there.
+// Other platforms: Ctrl-C acts as it always does there. (Windows: signal_notifier_win.cpp.)
 SignalNotifier::SignalNotifier(QObject* parent) : QObject(parent) {}
 SignalNotifier::~SignalNotifier() = default;
 void SignalNotifier::Drain() {}

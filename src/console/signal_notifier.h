@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QWinEventNotifier;
 
 namespace velmora {
 
@@ -33,7 +34,14 @@ signals:
 private:
     void Drain();
 
-    QSocketNotifier* m_notifier = nullptr;
+    // What the event loop watches: the pipe on Linux; on Windows the event that the
+    // console's Ctrl+C, Ctrl+Break and close set (signal_notifier_win.cpp).
+#ifdef Q_OS_WIN
+    using Notifier = QWinEventNotifier;
+#else
+    using Notifier = QSocketNotifier;
+#endif
+    Notifier* m_notifier = nullptr;
     int m_count = 0;
 };
 

@@ -1,5 +1,10 @@
 #pragma once
 
+// Windows has its own serial control, over Win32; everywhere else it is QSerialPort's.
+#ifdef _WIN32
+#include "link/win_com.h"
+#else
+
 #include <QSerialPort>
 #include <memory>
 
@@ -78,3 +83,5 @@ private:
 };
 
 }  // namespace velmora
+
+#endif  // _WIN32

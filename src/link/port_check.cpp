@@ -20,11 +20,11 @@ namespace velmora {
 
 namespace {
 
+#ifdef Q_OS_UNIX
 QString SystemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-#ifdef Q_OS_UNIX
 speed_t SpeedCode(qint32 baud) {
     switch (baud) {
         case 9600:

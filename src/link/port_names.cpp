@@ -1,6 +1,10 @@
 #include "link/port_names.h"
 
+#ifdef _WIN32
+#include "link/win_ports.h"
+#else
 #include <QSerialPortInfo>
+#endif
 
 namespace velmora {
 
@@ -31,6 +35,9 @@ QStringList StandardDevices() {
 
 // Every serial port the system reports, each once.
 QList<SerialPortFacts> EveryReportedPort() {
+#ifdef _WIN32
+    return WindowsSerialPorts();
+#else
     QList<SerialPortFacts> ports;
     QStringList seen;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -46,6 +53,7 @@ QList<SerialPortFacts> EveryReportedPort() {
         }
     }
     return ports;
+#endif
 }
 
 }  // namespace

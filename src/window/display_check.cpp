@@ -17,10 +17,12 @@ constexpr const char* kNoDisplayMessage = QT_TRANSLATE_NOOP(
     "no display found, so the window cannot open. Run Velmora in a desktop session "
     "(DISPLAY or WAYLAND_DISPLAY names its display), or use its command line: velmora --help");
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // The window systems that reach the screen through a display server.
 bool NeedsDisplayServer(const QByteArray& platform) {
     return platform == "xcb" || platform.startsWith("wayland");
 }
+#endif
 
 }  // namespace
 

@@ -1,4 +1,7 @@
 #include <QApplication>
+#ifdef Q_OS_WIN
+#include <QSessionManager>
+#endif
 
 #include "console/exit_codes.h"
 #include "console/shell.h"
@@ -45,6 +48,17 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
     velmora::MainForm form;
     velmora::ServiceSession session(form, link);
     form.Attach(session);
+#ifdef Q_OS_WIN
+    // The end of the user's session (log off, shut down) goes through the same close
+    // request as the close box: the phone is told to leave its service mode first, and a
+    // close refused while a reply is awaited holds the shutdown back.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager& manager) {
+                         if (!form.close()) {
+                             manager.cancel();
+                         }
+                     });
+#endif
     session.Form_Load();
     if (!options.port.isEmpty()) {
         form.addAndSelectPort(options.port);

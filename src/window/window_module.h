@@ -8,7 +8,11 @@ namespace velmora {
 
 // The module's file, found beside the program in the build folder and in the library
 // folder of an installation.
+#ifdef _WIN32
+inline constexpr char kWindowModuleFile[] = "velmora-window.dll";
+#else
 inline constexpr char kWindowModuleFile[] = "velmora-window.so";
+#endif
 // Its entry point: takes the program's arguments, opens the window and returns the exit
 // code once it has closed.
 inline constexpr char kWindowEntryName[] = "velmora_window_main";

@@ -1007,5 +1007,28 @@ TEST_F(Commands, ABenchRunsOneCommandAfterAnotherWithNoDisplayAtAll) {
     ExpectStoreUnchanged();
 }
 
+TEST_F(Commands, SavedBlocksAndTracesTakeFileNamesWithAnyCharacters) {
+    // Names in scripts the system's older code pages lack, spaces and brackets.
+    StartPhone();
+    const QString saved = m_dir.filePath(QStringLiteral(u"блок 東京 [1].json"));
+    const QString lineTrace = m_dir.filePath(QStringLiteral(u"след ∞.txt"));
+    const Ended write =
+        Run({QStringLiteral("write"), QStringLiteral("50"), QStringLiteral("--save"), saved,
+             QStringLiteral("--trace"), lineTrace});
+    ASSERT_EQ(write.exitCode, 0) << Show(write);
+    QFile block(saved);
+    ASSERT_TRUE(block.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(block.readAll()).object().value("data").toString(),
+              HexText(StoredData()));
+    QFile trace(lineTrace);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_TRUE(trace.readAll().contains("req WBlockOKQuery"));
+
+    const Ended restore = Run({QStringLiteral("restore"), saved});
+    ASSERT_EQ(restore.exitCode, 0) << Show(restore);
+    EXPECT_EQ(restore.out, QStringLiteral("17\n"));
+    ExpectStoreUnchanged();
+}
+
 }  // namespace
 }  // namespace velmora::cli

@@ -73,7 +73,8 @@ protected:
     // that the times do not go backwards.
     QStringList Events() const {
         QFile file(Path());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        // A text file: its lines end as the system's do (CR LF on Windows).
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
         static const QRegularExpression line(QStringLiteral("^(\\d+\\.\\d{3}) (.*)$"));
         QStringList events;
         double last = 0;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "support/trace_or_fail.h"
+#include "under_wine.h"
 
 namespace velmora::cli {
 
@@ -125,7 +126,16 @@ bool Phone::Start(const QStringList& options) {
                       .arg(options.join(QLatin1Char(' ')), m_stderr);
         return false;
     }
-    m_device = *device;
+    m_device = m_line = *device;
+    // The Windows program reaches the phone through a COM port of the Wine prefix.
+    if (const std::optional<WineProgram> wine = WineProgramFromEnvironment(); wine) {
+        m_comLink = std::make_unique<WineComLink>(wine->dosDevices, m_line);
+        m_device = m_comLink->Name();
+        if (m_device.isEmpty()) {
+            m_error = QStringLiteral("no free COM port in %1").arg(wine->dosDevices);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -142,14 +152,14 @@ bool Phone::WaitForTrace(const std::function<bool(const test::PhoneTrace&)>& see
 }
 
 std::optional<test::PhoneTrace> Phone::Settled(int deadlineMs) {
-    const int fd = ::open(m_device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(m_line.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        ADD_FAILURE() << "cannot open " << m_device.toStdString() << ": " << std::strerror(errno);
+        ADD_FAILURE() << "cannot open " << m_line.toStdString() << ": " << std::strerror(errno);
         return std::nullopt;
     }
     const bool written = ::write(fd, &kSettleByte, 1) == 1;
     ::close(fd);
-    EXPECT_TRUE(written) << "cannot write to " << m_device.toStdString();
+    EXPECT_TRUE(written) << "cannot write to " << m_line.toStdString();
     test::PhoneTrace trace;
     const bool seen = written && WaitForTrace(
                                      [&trace](const test::PhoneTrace& t) {
@@ -195,6 +205,11 @@ bool Velmora::Start(const QStringList& arguments, bool unprivileged) {
         });
     }
     const QString program = QDir(BinDir()).filePath(QStringLiteral("velmora"));
+    if (const std::optional<WineProgram> wine = WineProgramFromEnvironment(); wine) {
+        m_underWine = true;
+        m_process.start(wine->runner, QStringList{wine->program} + arguments);
+        return m_process.waitForStarted(kStartMs);
+    }
     if (unprivileged) {
         m_process.start(QString::fromLatin1(kSetpriv),
                         kAsNobody + QStringList{program} + arguments);
@@ -218,6 +233,10 @@ Ended Velmora::Finish(int deadlineMs) {
                          : -1;
     ended.out = QString::fromLocal8Bit(m_process.readAllStandardOutput());
     ended.err = QString::fromLocal8Bit(m_process.readAllStandardError());
+    if (m_underWine) {
+        ended.out = WithLinuxLineEnds(ended.out);
+        ended.err = WithLinuxLineEnds(ended.err);
+    }
     return ended;
 }
 

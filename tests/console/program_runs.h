@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "phone_store.h"
 #include "support/phone_trace.h"
+#include "under_wine.h"
 
 namespace velmora::cli {
 
@@ -53,6 +54,7 @@ public:
     // Starts the phone with these options (besides its trace, store and --quiet) and reads
     // the device it prints. False with the reason in Error().
     bool Start(const QStringList& options);
+    // The port to give the program.
     QString Device() const { return m_device; }
     QString Error() const { return m_error; }
     qint64 Pid() const { return m_process.Pid(); }
@@ -79,7 +81,9 @@ private:
     QString m_trace;
     QString m_store;
     QString m_stderr;
-    QString m_device;
+    QString m_device;  // as the program is given it: under Wine, a COM port linked to m_line
+    QString m_line;    // the phone's pseudo-terminal
+    std::unique_ptr<WineComLink> m_comLink;
     QString m_error;
     e2e::ChildProcess m_process{QStringLiteral("velmora-phone")};
 };
@@ -116,6 +120,7 @@ public:
 private:
     QProcess m_process;
     qint64 m_fileSizeLimit = -1;
+    bool m_underWine = false;  // the Windows program (see under_wine.h)
 };
 
 // Starts the program and waits for its end.
