@@ -245,7 +245,9 @@ int RunCommand(const CommandLine& line) {
         });
     // After SIGHUP the terminal may be gone: writing progress to it must fail with an error,
     // not end the process before the phone has been told to leave its service mode.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (const int code = run.Prepare(); code != kExitOk) {
         return run.Finish(code, [&out] { return out.Problem(); });
     }

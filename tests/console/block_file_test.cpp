@@ -232,20 +232,29 @@ TEST_F(BlockFileOnDisk, ASaveThroughALinkWritesTheFileItPointsTo) {
 // Only a regular file is read, and nothing else is even opened: a FIFO would wait for a
 // writer for ever, a port would have its lines changed.
 TEST_F(BlockFileOnDisk, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
-    const QString fifo = Path("block.fifo");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    const QString linkToFifo = Path("link-to-fifo.json");
-    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
     struct Row {
         QString path;
         const char* says;
     };
+#ifdef _WIN32
+    // Windows has no FIFO in its folders; its devices are names of their own.
+    const Row rows[] = {
+        {QStringLiteral("NUL"), "it is a device, not a saved block file"},
+        {QStringLiteral("\\\\.\\COM7"), "it is a device, not a saved block file"},
+        {m_dir.path(), "it is a folder"},
+    };
+#else
+    const QString fifo = Path("block.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString linkToFifo = Path("link-to-fifo.json");
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
     const Row rows[] = {
         {fifo, "it is a FIFO (named pipe), not a saved block file"},
         {linkToFifo, "it is a FIFO (named pipe)"},
         {QStringLiteral("/dev/null"), "it is a device, not a saved block file"},
         {m_dir.path(), "it is a folder"},
     };
+#endif
     for (const Row& r : rows) {
         const QString error = LoadBlockFile(r.path).error;
         EXPECT_TRUE(error.contains(r.path)) << error.toStdString();
