@@ -35,6 +35,18 @@ QString PortNameOf(const QString& path) {
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
+// A name Windows keeps for a device in every folder ("NUL", "c:\work\com1.json"), or a
+// path in the device namespace ("\\.\PhysicalDrive0").
+bool IsDeviceName(const QString& path) {
+    static const QRegularExpression reserved(
+        QStringLiteral(R"(^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\..*)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression deviceSpace(QStringLiteral(R"(^[\\/]{2}[.?][\\/])"));
+    const QString name = QDir::fromNativeSeparators(path).section(QLatin1Char('/'), -1).trimmed();
+    return !PortNameOf(path).isEmpty() || reserved.match(name).hasMatch() ||
+           deviceSpace.match(path).hasMatch();
+}
+
 bool StatOf(const QString& path, struct _stat64& info) {
     return !path.isEmpty() && PortNameOf(path).isEmpty() &&
            ::_wstat64(WidePath(path).c_str(), &info) == 0;
@@ -91,7 +103,7 @@ QString ResolvedPath(const QString& path, int depth = 0) {
 
 PathKind KindOf(const QString& path) {
 #ifdef _WIN32
-    if (!PortNameOf(path).isEmpty()) {
+    if (IsDeviceName(path)) {
         return PathKind::Device;
     }
     struct _stat64 info = {};

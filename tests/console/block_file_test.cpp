@@ -289,7 +289,16 @@ TEST_F(BlockFileOnDisk, SaveTargetMustBeAFileInAFolderThatExists) {
     EXPECT_TRUE(CheckSaveTarget(m_dir.path()).contains(QStringLiteral("folder")));
     EXPECT_TRUE(
         CheckSaveTarget(Path("no/such/before.json")).contains(QStringLiteral("does not exist")));
+#ifdef _WIN32
+    // Names Windows keeps for its devices in every folder, and the device namespace.
+    for (const QString& device : {Path("NUL"), Path("nul.json"), Path("COM3"),
+                                  QStringLiteral("\\\\.\\COM12"), QStringLiteral("NUL")}) {
+        EXPECT_TRUE(CheckSaveTarget(device).contains(QStringLiteral("a device")))
+            << device.toStdString();
+    }
+#else
     EXPECT_TRUE(CheckSaveTarget(QStringLiteral("/dev/null")).contains(QStringLiteral("a device")));
+#endif
 }
 
 TEST_F(BlockFileOnDisk, LoadNamesTheFileAndTheFault) {
