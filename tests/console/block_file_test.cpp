@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "console/file_checks.h"
 #include "failing_file_calls.h"
 
 namespace velmora {
@@ -296,10 +297,26 @@ TEST_F(BlockFileOnDisk, SaveTargetMustBeAFileInAFolderThatExists) {
         EXPECT_TRUE(CheckSaveTarget(device).contains(QStringLiteral("a device")))
             << device.toStdString();
     }
+    // The port the phone is on, by any of its names, is no file to save to.
+    EXPECT_TRUE(CheckSaveTarget(QStringLiteral("\\\\.\\com7"), QStringLiteral("COM7"))
+                    .contains(QStringLiteral("the port the phone is on")));
 #else
     EXPECT_TRUE(CheckSaveTarget(QStringLiteral("/dev/null")).contains(QStringLiteral("a device")));
 #endif
 }
+
+#ifdef _WIN32
+// Windows gives every file of a disk one inode number, 0: a file is known there by its
+// volume and its index on it, whatever case or separators its name is written in.
+TEST_F(BlockFileOnDisk, OneFileIsKnownByItsIndexOnTheVolume) {
+    WriteFile(Path("first.json"), "1");
+    WriteFile(Path("second.json"), "2");
+    EXPECT_FALSE(SameFile(Path("first.json"), Path("second.json")));
+    EXPECT_TRUE(SameFile(Path("first.json"), QDir::toNativeSeparators(Path("FIRST.json"))));
+    EXPECT_TRUE(SameFile(Path("later.json"), Path("LATER.JSON")));
+    EXPECT_FALSE(SameFile(Path("later.json"), Path("first.json")));
+}
+#endif
 
 TEST_F(BlockFileOnDisk, LoadNamesTheFileAndTheFault) {
     const QString missing = Path("nothing.json");
