@@ -221,14 +221,23 @@ BlockFileRead LoadBlockFile(const QString& path) {
                       .arg(path, SystemError(error));
         return r;
     };
+#ifdef _WIN32
+    const int fd = ::_wopen(WidePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
     if (fd < 0) {
         return cannotRead(errno);
     }
     // What was opened may not be what was looked at a moment before.
+#ifdef _WIN32
+    struct _stat64 info = {};
+    if (::_fstat64(fd, &info) != 0) {
+#else
     struct stat info = {};
     if (::fstat(fd, &info) != 0) {
+#endif
         const int error = errno;
         ::close(fd);
         return cannotRead(error);

@@ -25,9 +25,17 @@ constexpr int kPromptRepeatMs = 10 * kMsPerSecond;
 
 }  // namespace
 
+QByteArray ConsoleBytes(const QString& text) {
+#ifdef Q_OS_WIN
+    return text.toUtf8();
+#else
+    return text.toLocal8Bit();
+#endif
+}
+
 void StandardOutput::Write(const QString& text) {
     errno = 0;
-    if ((std::fputs(text.toLocal8Bit().constData(), stdout) < 0 || std::fflush(stdout) != 0) &&
+    if ((std::fputs(ConsoleBytes(text).constData(), stdout) < 0 || std::fflush(stdout) != 0) &&
         m_error == 0) {
         m_error = errno != 0 ? errno : EIO;
     }
@@ -240,12 +248,14 @@ int RunCommand(const CommandLine& line) {
     CommandRun run(
         line, [&out](const QString& text) { out.Write(text); },
         [](const QString& text) {
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            std::fprintf(stderr, "%s\n", ConsoleBytes(text).constData());
             std::fflush(stderr);
         });
     // After SIGHUP the terminal may be gone: writing progress to it must fail with an error,
     // not end the process before the phone has been told to leave its service mode.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (const int code = run.Prepare(); code != kExitOk) {
         return run.Finish(code, [&out] { return out.Problem(); });
     }

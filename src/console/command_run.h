@@ -14,6 +14,11 @@
 
 namespace velmora {
 
+// A message's bytes for stdout and stderr: the user's locale's on Linux; UTF-8 on Windows,
+// whose console is switched to it as the program starts (its ANSI code page lacks "№" and
+// most names).
+QByteArray ConsoleBytes(const QString& text);
+
 // stdout as the program writes it: each text flushed at once and checked. The first failure
 // is kept; the writes after it are tried as well.
 class StandardOutput {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -53,7 +54,7 @@ QStringList RawArguments(int argc, char** argv) {
 }  // namespace
 
 int Fail(const QString& text, int exitCode) {
-    std::fprintf(stderr, "%s%s\n", kStderrPrefix, text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s%s\n", kStderrPrefix, ConsoleBytes(text).constData());
     std::fflush(stderr);
     return exitCode;
 }
@@ -64,6 +65,14 @@ void NameTheProgram() {
 }
 
 std::optional<int> RunFromShell(int& argc, char** argv) {
+#ifdef Q_OS_WIN
+    // The messages go out as UTF-8 (ConsoleBytes); a console shows them so, and gets its
+    // own code page back when the program ends.
+    static const UINT consoleCodePage = ::GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit([] { ::SetConsoleOutputCP(consoleCodePage); });
+    }
+#endif
     const QStringList arguments = RawArguments(argc, argv);
     const bool console = WantsConsole(arguments);
     // The window's own options are read before any window system is asked for, so that a

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#ifdef _WIN32
+#include <string>
+#endif
 
 namespace velmora {
 
@@ -23,6 +26,13 @@ public:
 
 // The system's text for an errno value ("No space left on device").
 QString SystemError(int error);
+
+#ifdef _WIN32
+// A path as the system's wide calls take it: any characters, backslashes. The paths FileCalls
+// is given are UTF-8.
+std::wstring WidePath(const QString& path);
+std::wstring WidePath(const char* utf8);
+#endif
 
 // Writes text to path whole or not at all: a temporary file beside path is written, synced
 // to the disk and read back, then renamed over path, and the folder is synced. When a step

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "console/file_checks.h"
 #include "failing_file_calls.h"
 
 namespace velmora {
@@ -232,20 +233,29 @@ TEST_F(BlockFileOnDisk, ASaveThroughALinkWritesTheFileItPointsTo) {
 // Only a regular file is read, and nothing else is even opened: a FIFO would wait for a
 // writer for ever, a port would have its lines changed.
 TEST_F(BlockFileOnDisk, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
-    const QString fifo = Path("block.fifo");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    const QString linkToFifo = Path("link-to-fifo.json");
-    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
     struct Row {
         QString path;
         const char* says;
     };
+#ifdef _WIN32
+    // Windows has no FIFO in its folders; its devices are names of their own.
+    const Row rows[] = {
+        {QStringLiteral("NUL"), "it is a device, not a saved block file"},
+        {QStringLiteral("\\\\.\\COM7"), "it is a device, not a saved block file"},
+        {m_dir.path(), "it is a folder"},
+    };
+#else
+    const QString fifo = Path("block.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString linkToFifo = Path("link-to-fifo.json");
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
     const Row rows[] = {
         {fifo, "it is a FIFO (named pipe), not a saved block file"},
         {linkToFifo, "it is a FIFO (named pipe)"},
         {QStringLiteral("/dev/null"), "it is a device, not a saved block file"},
         {m_dir.path(), "it is a folder"},
     };
+#endif
     for (const Row& r : rows) {
         const QString error = LoadBlockFile(r.path).error;
         EXPECT_TRUE(error.contains(r.path)) << error.toStdString();
@@ -280,8 +290,33 @@ TEST_F(BlockFileOnDisk, SaveTargetMustBeAFileInAFolderThatExists) {
     EXPECT_TRUE(CheckSaveTarget(m_dir.path()).contains(QStringLiteral("folder")));
     EXPECT_TRUE(
         CheckSaveTarget(Path("no/such/before.json")).contains(QStringLiteral("does not exist")));
+#ifdef _WIN32
+    // Names Windows keeps for its devices in every folder, and the device namespace.
+    for (const QString& device : {Path("NUL"), Path("nul.json"), Path("COM3"),
+                                  QStringLiteral("\\\\.\\COM12"), QStringLiteral("NUL")}) {
+        EXPECT_TRUE(CheckSaveTarget(device).contains(QStringLiteral("a device")))
+            << device.toStdString();
+    }
+    // The port the phone is on, by any of its names, is no file to save to.
+    EXPECT_TRUE(CheckSaveTarget(QStringLiteral("\\\\.\\com7"), QStringLiteral("COM7"))
+                    .contains(QStringLiteral("the port the phone is on")));
+#else
     EXPECT_TRUE(CheckSaveTarget(QStringLiteral("/dev/null")).contains(QStringLiteral("a device")));
+#endif
 }
+
+#ifdef _WIN32
+// Windows gives every file of a disk one inode number, 0: a file is known there by its
+// volume and its index on it, whatever case or separators its name is written in.
+TEST_F(BlockFileOnDisk, OneFileIsKnownByItsIndexOnTheVolume) {
+    WriteFile(Path("first.json"), "1");
+    WriteFile(Path("second.json"), "2");
+    EXPECT_FALSE(SameFile(Path("first.json"), Path("second.json")));
+    EXPECT_TRUE(SameFile(Path("first.json"), QDir::toNativeSeparators(Path("FIRST.json"))));
+    EXPECT_TRUE(SameFile(Path("later.json"), Path("LATER.JSON")));
+    EXPECT_FALSE(SameFile(Path("later.json"), Path("first.json")));
+}
+#endif
 
 TEST_F(BlockFileOnDisk, LoadNamesTheFileAndTheFault) {
     const QString missing = Path("nothing.json");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -26,7 +24,7 @@ public:
 
     ssize_t Write(int fd, const char* data, size_t size) override {
         if (m_step == Step::WriteThatLies) {
-            return ::write(fd, data, size / 2) < 0 ? -1 : static_cast<ssize_t>(size);
+            return FileCalls::Write(fd, data, size / 2) < 0 ? -1 : static_cast<ssize_t>(size);
         }
         if (m_step == Step::Write) {
             const size_t left = m_room - std::min(m_room, m_written);
@@ -36,14 +34,16 @@ public:
             }
             size = std::min(size, left);
         }
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = FileCalls::Write(fd, data, size);
         m_written += written > 0 ? static_cast<size_t>(written) : 0;
         return written;
     }
-    int Sync(int fd) override { return Fails(Step::Sync, EIO) ? -1 : ::fsync(fd); }
-    int SyncFolder(int fd) override { return Fails(Step::SyncFolder, EIO) ? -1 : ::fsync(fd); }
+    int Sync(int fd) override { return Fails(Step::Sync, EIO) ? -1 : FileCalls::Sync(fd); }
+    int SyncFolder(int fd) override {
+        return Fails(Step::SyncFolder, EIO) ? -1 : FileCalls::SyncFolder(fd);
+    }
     int Rename(const char* from, const char* to) override {
-        return Fails(Step::Rename, EXDEV) ? -1 : ::rename(from, to);
+        return Fails(Step::Rename, EXDEV) ? -1 : FileCalls::Rename(from, to);
     }
 
 private:
