@@ -33,12 +33,7 @@ constexpr quint8 kContrastRead = 32;
 constexpr quint8 kBlockAttr = 0x03;
 
 QByteArray BlockBefore() {
-    QByteArray block(kBlockSize, '\0');
-    block[0] = static_cast<char>(kContrastRead);
-    for (int i = 1; i < kBlockSize; ++i) {
-        block[i] = static_cast<char>(0x40 + 3 * i);
-    }
-    return block;
+    return BlockWithContrast(kContrastRead, kBlockSize);
 }
 
 // The slider's large step, taken by a click in its track.

@@ -7,6 +7,15 @@
 
 namespace velmora::e2e {
 
+QByteArray BlockWithContrast(quint8 contrast, int size) {
+    QByteArray block(size, '\0');
+    block[0] = static_cast<char>(contrast);
+    for (int i = 1; i < size; ++i) {
+        block[i] = static_cast<char>(0x40 + 3 * i);
+    }
+    return block;
+}
+
 bool WritePhoneStore(const QString& path, int number, const QByteArray& data, quint8 attr) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -13,6 +13,10 @@ struct PhoneBlock {
     quint8 attr = 0;
 };
 
+// A block to start the phone from: contrast first, then bytes that differ from one another
+// (40 plus three times their place), so that a byte moved or lost in a write shows.
+QByteArray BlockWithContrast(quint8 contrast, int size);
+
 // Writes a store that holds this one block, for the phone to start from.
 bool WritePhoneStore(const QString& path, int number, const QByteArray& data, quint8 attr);
 

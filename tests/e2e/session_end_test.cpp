@@ -24,12 +24,7 @@ constexpr quint8 kBlockAttr = 0x03;
 constexpr int kTypedValue = 42;
 
 QByteArray BlockBefore() {
-    QByteArray block(kBlockSize, '\0');
-    block[0] = static_cast<char>(kContrastRead);
-    for (int i = 1; i < kBlockSize; ++i) {
-        block[i] = static_cast<char>(0x40 + 3 * i);
-    }
-    return block;
+    return BlockWithContrast(kContrastRead, kBlockSize);
 }
 
 constexpr int kSessionStartMs = 15000;  // the boot, the info and speed checks, the read

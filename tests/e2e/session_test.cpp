@@ -26,12 +26,7 @@ constexpr int kTypedValue = 42;
 const std::vector<int> kTypedPrefixes{4, 42};  // the texts the box passes through: "4", "42"
 
 QByteArray BlockBefore() {
-    QByteArray block(kBlockSize, '\0');
-    block[0] = static_cast<char>(kContrastBefore);
-    for (int i = 1; i < kBlockSize; ++i) {
-        block[i] = static_cast<char>(0x40 + 3 * i);
-    }
-    return block;
+    return BlockWithContrast(kContrastBefore, kBlockSize);
 }
 
 // Bounds for every wait of the driver.
