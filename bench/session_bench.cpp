@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "figure.h"
+#include "form/service_session.h"
 #include "link/com.h"
 #include "link/link.h"
 #include "link/precise_timer.h"
 #include "link/requests.h"
 #include "phone_process.h"
 #include "sent_requests.h"
-#include "session/service_session.h"
 #include "window/main_form.h"
 
 namespace {

@@ -37,10 +37,10 @@
 #include <vector>
 
 #include "figure.h"
+#include "form/service_session.h"
 #include "link/com.h"
 #include "link/link.h"
 #include "link/precise_timer.h"
-#include "session/service_session.h"
 #include "support/phone_trace.h"
 #include "window/main_form.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "form/form_view.h"
 #include "link/bytes.h"
 #include "link/reply.h"
-#include "session/form_view.h"
 
 namespace velmora::fuzz {
 

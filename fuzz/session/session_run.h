@@ -5,13 +5,13 @@
 #include <QString>
 #include <cstddef>
 
+#include "form/form_view.h"
+#include "form/service_session.h"
 #include "fuzz/session/block_witness.h"
 #include "fuzz/session/far_end.h"
 #include "fuzz/session/line_timer.h"
 #include "link/bytes.h"
 #include "link/link.h"
-#include "session/form_view.h"
-#include "session/service_session.h"
 #include "support/fake_com.h"
 #include "support/fake_view.h"
 

@@ -9,7 +9,6 @@
 #include "console/exit_codes.h"
 #include "console/file_checks.h"
 #include "console/outcome.h"
-#include "console/shell.h"
 #include "link/com.h"
 #include "link/precise_timer.h"
 #include "link/traced_control.h"

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "session/form_view.h"
-#include "session/service_session.h"
+#include "form/form_view.h"
+#include "form/service_session.h"
 
 class QGroupBox;
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "session/form_view.h"
+#include "form/form_view.h"
 
 namespace velmora {
 

@@ -3,8 +3,8 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "form/service_session.h"
 #include "link/link.h"
-#include "session/service_session.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "form/service_session.h"
 #include "link/com.h"
 #include "link/precise_timer.h"
-#include "session/service_session.h"
 #include "support/await.h"
 #include "support/fake_view.h"
 #include "support/pty_peer.h"

@@ -4,9 +4,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "form/service_session.h"
 #include "link/com.h"
 #include "link/precise_timer.h"
-#include "session/service_session.h"
 #include "support/await.h"
 #include "support/fake_view.h"
 #include "support/hex.h"

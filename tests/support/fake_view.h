@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "session/form_view.h"
+#include "form/form_view.h"
 
 namespace velmora::test {
 

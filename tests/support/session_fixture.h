@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session/service_session.h"
+#include "form/service_session.h"
 #include "support/phone_line.h"
 
 namespace velmora::test {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "form/service_session.h"
 #include "link/link.h"
-#include "session/service_session.h"
 #include "support/await.h"
 #include "support/fake_com.h"
 #include "support/manual_timer.h"

@@ -1,4 +1,4 @@
-#include "session/service_session.h"
+#include "form/service_session.h"
 
 #include <QCoreApplication>
 #include <algorithm>

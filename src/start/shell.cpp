@@ -1,4 +1,4 @@
-#include "console/shell.h"
+#include "start/shell.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "console/shell.h"
-#include "window_loader.h"
+#include "start/shell.h"
+#include "start/window_loader.h"
 
 // The commands, --help, --version and a wrong command line run here with Qt Core alone;
 // without a command the window's module is loaded and opens the window.

@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 
+#include "form/service_session.h"
 #include "session/block_read.h"
 #include "session/block_write.h"
 #include "session/guidance.h"
 #include "session/messages.h"
-#include "session/service_session.h"
 #include "session/service_start.h"
 #include "session/status_texts.h"
 #include "session/verified_write.h"

@@ -1,8 +1,8 @@
 #include <QLocale>
 
+#include "form/number_text.h"
+#include "form/service_session.h"
 #include "session/guidance.h"
-#include "session/number_text.h"
-#include "session/service_session.h"
 
 namespace velmora {
 

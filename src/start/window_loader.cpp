@@ -1,4 +1,4 @@
-#include "window_loader.h"
+#include "start/window_loader.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/shell.h"
 #include "l10n/languages.h"
+#include "start/shell.h"
 #include "window/window_module.h"
 
 namespace velmora {

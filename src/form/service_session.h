@@ -3,9 +3,9 @@
 #include <QObject>
 #include <deque>
 
+#include "form/form_view.h"
 #include "link/link.h"
 #include "session/block.h"
-#include "session/form_view.h"
 
 namespace velmora {
 

@@ -4,14 +4,14 @@
 #endif
 
 #include "console/exit_codes.h"
-#include "console/shell.h"
 #include "console/signal_notifier.h"
-#include "console/window_trace.h"
+#include "form/service_session.h"
 #include "l10n/languages.h"
 #include "link/com.h"
 #include "link/link.h"
 #include "link/precise_timer.h"
-#include "session/service_session.h"
+#include "start/shell.h"
+#include "start/window_trace.h"
 #include "window/display_check.h"
 #include "window/main_form.h"
 #include "window/signal_close.h"

@@ -1,8 +1,8 @@
-#include "console/window_trace.h"
+#include "start/window_trace.h"
 
 #include "console/exit_codes.h"
 #include "console/file_checks.h"
-#include "console/shell.h"
+#include "start/shell.h"
 
 namespace velmora {
 
