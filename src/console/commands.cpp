@@ -87,18 +87,55 @@ QString StartProblem(const StartResult& start, CommandRun& run, SerialControl& c
     return QCoreApplication::translate("Console", "The session ended.");
 }
 
+// How a run on the phone ends, as the stage it ended at decided. RunOnPhone carries it out
+// in one place: the quit request, where it goes out, then the message and the exit code.
+class RunEnd {
+public:
+    // A failure: its message for stderr and --json's object, and its exit code. quit: the
+    // phone is told to leave its service mode, where the line still works; not after a
+    // failure the program cannot go on from, nor where the loader never ran.
+    static RunEnd Failed(const QString& problem, int code, bool quit = true) {
+        return RunEnd(quit, problem, code, std::nullopt);
+    }
+    // A failure the stage has told itself: its exit code alone.
+    static RunEnd Told(int code) { return RunEnd(true, std::nullopt, code, std::nullopt); }
+    // A run that went well: what goes on stdout.
+    static RunEnd Done(const RunReport& report) {
+        return RunEnd(true, std::nullopt, kExitOk, report);
+    }
+
+    bool Quit() const { return m_quit; }
+
+    // Tells the end, once the phone has been left; the exit code.
+    int Tell(CommandRun& run) const {
+        if (m_report) {
+            return run.Succeed(*m_report);
+        }
+        return m_problem ? run.Fail(*m_problem, m_code) : m_code;
+    }
+
+private:
+    RunEnd(bool quit, std::optional<QString> problem, int code, std::optional<RunReport> report)
+        : m_quit(quit), m_problem(std::move(problem)), m_code(code), m_report(std::move(report)) {}
+
+    bool m_quit;
+    std::optional<QString> m_problem;  // none when told already, or for a run that went well
+    int m_code;
+    std::optional<RunReport> m_report;
+};
+
 // Why a run that reached the service mode stopped early, and with which exit code; none
 // while it may go on.
-std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
+std::optional<RunEnd> Broken(Link& link, CommandRun& run) {
+    ConsoleFrontEnd& ui = run.FrontEnd();
     if (link.Com().Lost()) {
-        problem = LostText(run.Line().port, link.Com(), false);
-        return kExitPort;
+        return RunEnd::Failed(LostText(run.Line().port, link.Com(), false), kExitPort, !ui.Ended());
     }
-    if (run.FrontEnd().Ended() || link.Ending()) {
+    if (ui.Ended() || link.Ending()) {
         // The program ends without the quit request, as the window does: the phone stays
         // in its service mode until it is switched off.
-        const std::optional<MessageSubject>& on = run.FrontEnd().EndedOn();
-        problem =
+        const std::optional<MessageSubject>& on = ui.EndedOn();
+        const QString problem =
             on ? QCoreApplication::translate(
                      "Console",
                      "The phone gave a wrong answer to %1 (error №%2), so its answers cannot be "
@@ -110,11 +147,10 @@ std::optional<int> Broken(Link& link, CommandRun& run, QString& problem) {
                      "Console",
                      "The phone's answers cannot be trusted, so the command stopped. Switch the "
                      "phone off, then run the command again.");
-        return kExitProtocol;
+        return RunEnd::Failed(problem, kExitProtocol, !ui.Ended());
     }
     if (run.Interrupted()) {
-        problem = InterruptNote(run.FrontEnd().Stage());
-        return kExitInterrupted;
+        return RunEnd::Failed(InterruptNote(ui.Stage()), kExitInterrupted, !ui.Ended());
     }
     return std::nullopt;
 }
@@ -149,52 +185,90 @@ QString UnacknowledgedCommit(const BlockRecord& written, const BlockRecord& befo
         .arg(DifferenceText(written, write.readBack.block.Data));
 }
 
-}  // namespace
+// A command on the phone, stage by stage. Each stage ends the run, or hands what it found
+// on to the next one.
+class PhoneRun {
+public:
+    PhoneRun(CommandRun& run, Link& link)
+        : m_run(run), m_link(link), m_ui(run.FrontEnd()), m_line(run.Line()) {}
 
-QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
-    const CommandLine& line = run.Line();
-    ConsoleFrontEnd& ui = run.FrontEnd();
-    SerialControl& com = link.Com();
+    // The stages in order, up to the one that ends the run.
+    QCoro::Task<RunEnd> Stages();
 
-    run.StartProbe();
-    const StartResult start =
-        co_await StartService(link, ui, LoadBootImage(), line.port, run.StopPressed());
-    run.EndProbe();
-    if (start.end != StartEnd::Ready) {
-        const QString problem = StartProblem(start, run, com);
+private:
+    // The loader and the service mode.
+    QCoro::Task<std::optional<RunEnd>> Start();
+    // The block as the phone holds it, before anything is written; saved with --save. A
+    // read ends here.
+    QCoro::Task<std::optional<RunEnd>> ReadFirst();
+    // The block to write: the saved one, checked against the phone's, or the phone's with
+    // the new value, which the display shows first.
+    QCoro::Task<std::optional<RunEnd>> NewContents();
+    // The write, its commit and its read-back.
+    QCoro::Task<RunEnd> Write();
+    // What the write's steps and its read-back say.
+    RunEnd Verdict(const CheckedWrite& write);
+
+    CommandRun& m_run;
+    Link& m_link;
+    ConsoleFrontEnd& m_ui;
+    const CommandLine& m_line;
+    StartResult m_start;
+    ReadResult m_read;
+    BlockRecord m_toWrite;
+};
+
+QCoro::Task<RunEnd> PhoneRun::Stages() {
+    std::optional<RunEnd> end = co_await Start();
+    if (!end) {
+        end = co_await ReadFirst();
+    }
+    if (!end) {
+        end = co_await NewContents();
+    }
+    if (end) {
+        co_return *end;
+    }
+    co_return co_await Write();
+}
+
+QCoro::Task<std::optional<RunEnd>> PhoneRun::Start() {
+    m_run.StartProbe();
+    m_start =
+        co_await StartService(m_link, m_ui, LoadBootImage(), m_line.port, m_run.StopPressed());
+    m_run.EndProbe();
+    if (m_start.end != StartEnd::Ready) {
+        const QString problem = StartProblem(m_start, m_run, m_link.Com());
+        const int code = ExitForStart(
+            {m_start.end, m_run.Interrupted(), m_run.WaitRanOut(), AccessOfPort(m_line.port)});
         // A failure the program cannot go on from sends nothing more, the quit included.
-        Leave(link, ui, start.loaderRunning && !ui.Ended());
-        const int code =
-            ExitForStart({start.end, run.Interrupted(), run.WaitRanOut(), AccessOfPort(line.port)});
-        co_return run.Fail(problem, code);
+        co_return RunEnd::Failed(problem, code, m_start.loaderRunning && !m_ui.Ended());
     }
-    ui.SetStage(RunStage::InService);
-    ui.Progress(start.fast
-                    ? QCoreApplication::translate("Console", "service mode at 115200 baud")
-                    : QCoreApplication::translate("Console",
-                                                  "service mode at 57600 baud (the phone kept the "
-                                                  "speed of its boot ROM)"));
+    m_ui.SetStage(RunStage::InService);
+    m_ui.Progress(m_start.fast
+                      ? QCoreApplication::translate("Console", "service mode at 115200 baud")
+                      : QCoreApplication::translate("Console",
+                                                    "service mode at 57600 baud (the phone kept "
+                                                    "the speed of its boot ROM)"));
+    co_return std::nullopt;
+}
 
-    // The block as the phone holds it, before anything is written.
-    QString problem;
-    const bool restoring = line.command == Command::Restore;
+QCoro::Task<std::optional<RunEnd>> PhoneRun::ReadFirst() {
+    const bool restoring = m_line.command == Command::Restore;
     // (No co_await inside a conditional expression: g++ 12 destroys its result too early.)
-    ReadResult read;
     if (restoring) {
-        read = co_await ReadBlock(link, ui, run.ToRestore().block.Number);
+        m_read = co_await ReadBlock(m_link, m_ui, m_run.ToRestore().block.Number);
     } else {
-        read = co_await ReadContrast(link, ui);
+        m_read = co_await ReadContrast(m_link, m_ui);
     }
-    if (const std::optional<int> code = Broken(link, run, problem)) {
-        Leave(link, ui, !ui.Ended());
-        co_return run.Fail(problem, *code);
+    if (std::optional<RunEnd> broken = Broken(m_link, m_run)) {
+        co_return broken;
     }
-    if (restoring && read.missing) {
-        Leave(link, ui, true);
-        co_return run.Fail(MissingOnPhone(line.restoreFile, run.ToRestore()), kExitBadFile);
+    if (restoring && m_read.missing) {
+        co_return RunEnd::Failed(MissingOnPhone(m_line.restoreFile, m_run.ToRestore()),
+                                 kExitBadFile);
     }
-    if (!read.whole || read.outcome != kOutcomeDone) {
-        Leave(link, ui, true);
+    if (!m_read.whole || m_read.outcome != kOutcomeDone) {
         const QString why =
             restoring
                 ? QCoreApplication::translate("Console", "the phone did not hand it out whole")
@@ -202,118 +276,132 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
                                               "the phone did not hand it out whole, or it "
                                               "holds no contrast of 0 to %1")
                       .arg(kMaxContrast);
-        co_return run.Fail(
+        co_return RunEnd::Failed(
             QCoreApplication::translate(
                 "Console",
-                "Block %1 could not be read: %2. Nothing was written. Switch the phone off, "
-                "then run the command again (--retries gives a failing request more rounds).")
-                .arg(read.block.Number)
+                "Block %1 could not be read: %2. Nothing was written. Switch the "
+                "phone off, then run the command again (--retries gives a failing "
+                "request more rounds).")
+                .arg(m_read.block.Number)
                 .arg(why),
             kExitProtocol);
     }
-    run.Seen(read.block);
-    ui.Progress(QCoreApplication::translate("Console", "block %1 read: %2 bytes, contrast %3")
-                    .arg(read.block.Number)
-                    .arg(read.block.Data.size())
-                    .arg(ContrastOf(read.block)));
-    if (const int code = run.SaveBlock(read.block, start.infoReply); code != kExitOk) {
-        Leave(link, ui, true);
-        co_return code;
+    m_run.Seen(m_read.block);
+    m_ui.Progress(QCoreApplication::translate("Console", "block %1 read: %2 bytes, contrast %3")
+                      .arg(m_read.block.Number)
+                      .arg(m_read.block.Data.size())
+                      .arg(ContrastOf(m_read.block)));
+    if (const int code = m_run.SaveBlock(m_read.block, m_start.infoReply); code != kExitOk) {
+        // The save has told what failed.
+        co_return RunEnd::Told(code);
     }
-    if (line.command == Command::Read) {
-        Leave(link, ui, true);
-        co_return run.Succeed({line.port, read.block, false, false});
+    if (m_line.command == Command::Read) {
+        co_return RunEnd::Done(RunReport{m_line.port, m_read.block, false, false});
     }
+    co_return std::nullopt;
+}
 
-    BlockRecord toWrite = read.block;
-    if (restoring) {
-        const QString mismatch = CheckAgainstPhone(line.restoreFile, run.ToRestore(), read.block);
+QCoro::Task<std::optional<RunEnd>> PhoneRun::NewContents() {
+    m_toWrite = m_read.block;
+    if (m_line.command == Command::Restore) {
+        const QString mismatch =
+            CheckAgainstPhone(m_line.restoreFile, m_run.ToRestore(), m_read.block);
         if (!mismatch.isEmpty()) {
-            Leave(link, ui, true);
-            co_return run.Fail(mismatch, kExitBadFile);
+            co_return RunEnd::Failed(mismatch, kExitBadFile);
         }
-        toWrite = run.ToRestore().block;
-    } else {
-        // The display shows the new value first, as the window's edit does.
-        co_await SetContrast(link, ui, static_cast<std::int16_t>(line.value));
-        if (const std::optional<int> code = Broken(link, run, problem)) {
-            Leave(link, ui, !ui.Ended());
-            co_return run.Fail(problem, *code);
-        }
-        toWrite.Data[0] = static_cast<char>(line.value);
+        m_toWrite = m_run.ToRestore().block;
+        co_return std::nullopt;
     }
+    // The display shows the new value first, as the window's edit does.
+    co_await SetContrast(m_link, m_ui, static_cast<std::int16_t>(m_line.value));
+    if (std::optional<RunEnd> broken = Broken(m_link, m_run)) {
+        co_return broken;
+    }
+    m_toWrite.Data[0] = static_cast<char>(m_line.value);
+    co_return std::nullopt;
+}
 
-    ui.SetStage(RunStage::Writing);
+QCoro::Task<RunEnd> PhoneRun::Write() {
+    m_ui.SetStage(RunStage::Writing);
     // From the commit on, the phone may hold the block: a Ctrl-C then waits for the check.
-    const CheckedWrite write = co_await WriteAndCheck(link, ui, toWrite, &run.StopPressed(),
-                                                      [&ui] { ui.SetStage(RunStage::Committed); });
+    const CheckedWrite write =
+        co_await WriteAndCheck(m_link, m_ui, m_toWrite, &m_run.StopPressed(),
+                               [this] { m_ui.SetStage(RunStage::Committed); });
     if (write.write.Complete()) {
-        run.Committed();
+        m_run.Committed();
     }
     if (write.readBack.whole) {
-        run.Seen(write.readBack.block);
+        m_run.Seen(write.readBack.block);
     }
+    co_return Verdict(write);
+}
+
+RunEnd PhoneRun::Verdict(const CheckedWrite& write) {
     if (write.write.halted) {
-        Leave(link, ui, true);
-        co_return run.Fail(InterruptNote(RunStage::Writing), kExitInterrupted);
+        return RunEnd::Failed(InterruptNote(RunStage::Writing), kExitInterrupted);
     }
-    if (link.Com().Lost()) {
-        Leave(link, ui, false);
-        co_return run.Fail(LostText(line.port, link.Com(), ui.Stage() == RunStage::Committed),
-                           kExitPort);
+    if (m_link.Com().Lost()) {
+        // The line is gone: nothing more goes on it.
+        return RunEnd::Failed(
+            LostText(m_line.port, m_link.Com(), m_ui.Stage() == RunStage::Committed), kExitPort,
+            false);
     }
     if (!write.write.commitSent) {
-        Leave(link, ui, !ui.Ended());
-        co_return run.Fail(
-            QCoreApplication::translate("Console",
-                                        "The phone did not take the write of block №%1, so no "
-                                        "commit was sent: nothing was stored, and the phone "
-                                        "keeps its old contents.")
-                .arg(toWrite.Number),
-            kExitProtocol);
+        return RunEnd::Failed(QCoreApplication::translate(
+                                  "Console",
+                                  "The phone did not take the write of block №%1, so no commit was "
+                                  "sent: nothing was stored, and the phone keeps its old contents.")
+                                  .arg(m_toWrite.Number),
+                              kExitProtocol, !m_ui.Ended());
     }
     if (!write.write.committed) {
         // The commit's answer may be what was lost: the block read back tells.
-        const QString problem = UnacknowledgedCommit(toWrite, read.block, write);
+        const QString problem = UnacknowledgedCommit(m_toWrite, m_read.block, write);
         if (!problem.isEmpty()) {
-            Leave(link, ui, !ui.Ended());
-            co_return run.Fail(problem, kExitProtocol);
+            return RunEnd::Failed(problem, kExitProtocol, !m_ui.Ended());
         }
-        ui.Problem(QCoreApplication::translate("Console",
-                                               "The phone did not acknowledge the commit of "
-                                               "block №%1, but the block reads back as written.")
-                       .arg(toWrite.Number));
+        m_ui.Problem(QCoreApplication::translate("Console",
+                                                 "The phone did not acknowledge the commit of "
+                                                 "block №%1, but the block reads back as written.")
+                         .arg(m_toWrite.Number));
     }
-    ui.Progress(QCoreApplication::translate("Console", "block %1 written").arg(toWrite.Number));
+    m_ui.Progress(QCoreApplication::translate("Console", "block %1 written").arg(m_toWrite.Number));
     if (!write.readBack.whole) {
-        Leave(link, ui, !ui.Ended());
-        co_return run.Fail(
-            QCoreApplication::translate("Console",
-                                        "Block №%1 was written, but reading it back failed: "
-                                        "run `velmora read` to see what the phone holds.")
-                .arg(toWrite.Number),
-            kExitProtocol);
+        return RunEnd::Failed(QCoreApplication::translate(
+                                  "Console",
+                                  "Block №%1 was written, but reading it back failed: run `velmora "
+                                  "read` to see what the phone holds.")
+                                  .arg(m_toWrite.Number),
+                              kExitProtocol, !m_ui.Ended());
     }
     if (write.firstDifference) {
-        Leave(link, ui, true);
-        co_return run.Fail(
-            DifferenceText(toWrite, write.readBack.block.Data) + QLatin1Char(' ') +
+        return RunEnd::Failed(
+            DifferenceText(m_toWrite, write.readBack.block.Data) + QLatin1Char(' ') +
                 QCoreApplication::translate("Console",
                                             "Run the command again to write the block once more."),
             kExitProtocol);
     }
-    ui.Progress(
+    m_ui.Progress(
         QCoreApplication::translate("Console", "block %1 checked: the phone holds what was written")
-            .arg(toWrite.Number));
-    Leave(link, ui, true);
-    if (run.Interrupted()) {
-        co_return run.Fail(
-            QCoreApplication::translate("Console",
-                                        "Interrupted after the commit: the block was stored "
-                                        "and checked."),
+            .arg(m_toWrite.Number));
+    if (m_run.Interrupted()) {
+        return RunEnd::Failed(
+            QCoreApplication::translate(
+                "Console", "Interrupted after the commit: the block was stored and checked."),
             kExitInterrupted);
     }
-    co_return run.Succeed({line.port, toWrite, true, true});
+    return RunEnd::Done(RunReport{m_line.port, m_toWrite, true, true});
+}
+
+}  // namespace
+
+QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
+    PhoneRun phone(run, link);
+    const RunEnd end = co_await phone.Stages();
+    // However the stages ended: the quit request where it goes out, then the message and
+    // the exit code.
+    Leave(link, run.FrontEnd(), end.Quit());
+    co_return end.Tell(run);
 }
 
 }  // namespace velmora
