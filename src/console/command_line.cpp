@@ -68,6 +68,9 @@ std::optional<Command> CommandNamed(const QString& word) {
     if (word == QLatin1String("restore")) {
         return Command::Restore;
     }
+    if (word == QLatin1String("adjust")) {
+        return Command::Adjust;
+    }
     return std::nullopt;
 }
 
@@ -161,7 +164,7 @@ Reading ReadArguments(const QStringList& arguments) {
 }
 
 QString CheckOperands(CommandLine& line, const QStringList& positional) {
-    const int operands = line.command == Command::Read ? 0 : 1;
+    const int operands = line.command == Command::Read || line.command == Command::Adjust ? 0 : 1;
     if (positional.size() - 1 < operands) {
         return line.command == Command::Write
                    ? QCoreApplication::translate(
@@ -290,7 +293,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             parsed.error =
                 QCoreApplication::translate("CommandLine",
                                             "Unknown command \"%1\"; the commands are read, "
-                                            "write and restore.")
+                                            "write, restore and adjust.")
                     .arg(r.positional.first()) +
                 TryHelp();
             return parsed;
@@ -305,15 +308,21 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (line.command == Command::Window) {
         for (const QString& name : kCommandOnly) {
             if (r.values.contains(name)) {
-                parsed.error =
-                    QCoreApplication::translate("CommandLine",
-                                                "--%1 goes with a command: read, write or "
-                                                "restore.")
-                        .arg(name) +
-                    TryHelp();
+                parsed.error = QCoreApplication::translate("CommandLine",
+                                                           "--%1 goes with a command: read, write, "
+                                                           "restore or adjust.")
+                                   .arg(name) +
+                               TryHelp();
                 return parsed;
             }
         }
+        return parsed;
+    }
+    // adjust draws its screen on stdout, which is the terminal: no object could go there.
+    if (line.command == Command::Adjust && line.json) {
+        parsed.error = QCoreApplication::translate("CommandLine",
+                                                   "adjust shows the contrast on the terminal and "
+                                                   "takes no --json; read prints it as JSON.");
         return parsed;
     }
     parsed.error = CheckOperands(line, r.positional);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "console/adjust_run.h"
 #include "console/exit_codes.h"
 #include "session/block_read.h"
 #include "session/boot.h"
@@ -223,6 +224,24 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
     if (line.command == Command::Read) {
         Leave(link, ui, true);
         co_return run.Succeed({line.port, read.block, false, false});
+    }
+    if (line.command == Command::Adjust) {
+        const AdjustResult adjusted = co_await AdjustOnPhone(run, link, read.block);
+        if (!adjusted.problem.isEmpty()) {
+            Leave(link, ui, true);
+            co_return run.Fail(adjusted.problem, kExitUsage);
+        }
+        if (const std::optional<int> code = Broken(link, run, problem)) {
+            Leave(link, ui, !ui.Ended());
+            const QString before = StoredBefore(adjusted);
+            co_return run.Fail(before.isEmpty() ? problem : problem + QLatin1Char(' ') + before,
+                               *code);
+        }
+        Leave(link, ui, true);
+        if (adjusted.interrupted) {
+            co_return run.Fail(AdjustInterrupted(adjusted), kExitInterrupted);
+        }
+        co_return run.Succeed({line.port, adjusted.block, adjusted.written, adjusted.verified});
     }
 
     BlockRecord toWrite = read.block;
