@@ -29,8 +29,9 @@ TEST(KeyDecoder, TellsTheKeysApartInBothFormsTerminalsSend) {
          {K(Key::Home), K(Key::End), K(Key::Home), K(Key::End), K(Key::Home), K(Key::End)}},
         // Modifiers after the number, and keys the screen has no use for.
         {"\x1b[5;2~\x1b[2~\x1b[1;5C\x1b[Z", {K(Key::PageUp), K(Key::Right)}},
-        {"42\r\n\x7f\x08\x03q", {C('4'), C('2'), K(Key::Enter), K(Key::Enter),
-                                 K(Key::Backspace), K(Key::Backspace), K(Key::CtrlC), C('q')}},
+        {"42\r\n\x7f\x08\x03q",
+         {C('4'), C('2'), K(Key::Enter), K(Key::Enter), K(Key::Backspace), K(Key::Backspace),
+          K(Key::CtrlC), C('q')}},
         // Escape, then a key that begins no sequence; bytes beyond ASCII give nothing.
         {"\x1bq\xd1\x86w", {K(Key::Escape), C('q'), C('w')}},
     };
@@ -68,11 +69,20 @@ TEST(SteppedValue, StepsAsTheSliderDoesWithinZeroToSixtyThree) {
         std::optional<int> to;
     };
     const Case cases[] = {
-        {Key::Right, 32, 33},   {Key::Up, 32, 33},      {Key::Left, 32, 31},
-        {Key::Down, 32, 31},    {Key::PageUp, 32, 37},  {Key::PageDown, 32, 27},
-        {Key::Home, 32, 0},     {Key::End, 32, 63},     {Key::Right, 63, 63},
-        {Key::Left, 0, 0},      {Key::PageUp, 61, 63},  {Key::PageDown, 3, 0},
-        {Key::Enter, 32, std::nullopt}, {Key::Character, 32, std::nullopt},
+        {Key::Right, 32, 33},
+        {Key::Up, 32, 33},
+        {Key::Left, 32, 31},
+        {Key::Down, 32, 31},
+        {Key::PageUp, 32, 37},
+        {Key::PageDown, 32, 27},
+        {Key::Home, 32, 0},
+        {Key::End, 32, 63},
+        {Key::Right, 63, 63},
+        {Key::Left, 0, 0},
+        {Key::PageUp, 61, 63},
+        {Key::PageDown, 3, 0},
+        {Key::Enter, 32, std::nullopt},
+        {Key::Character, 32, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SteppedValue(c.key, c.from), c.to) << static_cast<int>(c.key) << " " << c.from;

@@ -111,10 +111,9 @@ protected:
     // The screen's text, lines the terminal wrapped joined again.
     QString Screen() {
         QProcess p;
-        p.start(QStringLiteral("tmux"), {QStringLiteral("-u"), QStringLiteral("-S"),
-                                         Path(QStringLiteral("tmux.sock")),
-                                         QStringLiteral("capture-pane"), QStringLiteral("-p"),
-                                         QStringLiteral("-J")});
+        p.start(QStringLiteral("tmux"),
+                {QStringLiteral("-u"), QStringLiteral("-S"), Path(QStringLiteral("tmux.sock")),
+                 QStringLiteral("capture-pane"), QStringLiteral("-p"), QStringLiteral("-J")});
         p.waitForFinished(kDeadlineMs);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -163,8 +162,8 @@ protected:
     // The screen is up, showing the value read in its bar (in any language).
     void LaunchAndWaitForScreen(const QStringList& environment = {}) {
         Launch(environment);
-        const QString bar = QStringLiteral("0 [") + QString(kStoredContrast, QLatin1Char('#')) +
-                            QLatin1Char('-');
+        const QString bar =
+            QStringLiteral("0 [") + QString(kStoredContrast, QLatin1Char('#')) + QLatin1Char('-');
         ASSERT_TRUE(WaitForScreen(bar)) << Screen().toStdString();
     }
 
@@ -175,7 +174,8 @@ protected:
         ASSERT_TRUE(WaitForTrace([&](const PhoneTrace& t) {
             const QList<int> v = LiveValues(t);
             return v.size() > before && v.last() == value;
-        })) << keys.join(QLatin1Char(' ')).toStdString() << " did not give " << value;
+        })) << keys.join(QLatin1Char(' ')).toStdString()
+            << " did not give " << value;
         ASSERT_TRUE(WaitForScreen(QStringLiteral("Contrast %1").arg(value, 2)));
     }
 
@@ -210,10 +210,21 @@ TEST_F(AdjustInTerminal, EachKeyGivesItsValueOnThePhoneAndUndoGoesBackToTheValue
         int value;
     };
     const Case cases[] = {
-        {{"Right"}, 33},       {{"Up"}, 34},          {{"Down"}, 33},      {{"Left"}, 32},
-        {{"PageUp"}, 37},      {{"PageDown"}, 32},    {{"End"}, 63},       {{"Up"}, 63},
-        {{"PageUp"}, 63},      {{"Home"}, 0},         {{"Left"}, 0},       {{"PageDown"}, 0},
-        {{"4", "2", "Enter"}, 42}, {{"7", "BSpace", "5", "Enter"}, 5}, {{"u"}, 32},
+        {{"Right"}, 33},
+        {{"Up"}, 34},
+        {{"Down"}, 33},
+        {{"Left"}, 32},
+        {{"PageUp"}, 37},
+        {{"PageDown"}, 32},
+        {{"End"}, 63},
+        {{"Up"}, 63},
+        {{"PageUp"}, 63},
+        {{"Home"}, 0},
+        {{"Left"}, 0},
+        {{"PageDown"}, 0},
+        {{"4", "2", "Enter"}, 42},
+        {{"7", "BSpace", "5", "Enter"}, 5},
+        {{"u"}, 32},
     };
     for (const Case& c : cases) {
         KeysGive(c.keys, c.value);
@@ -227,9 +238,8 @@ TEST_F(AdjustInTerminal, EachKeyGivesItsValueOnThePhoneAndUndoGoesBackToTheValue
     // Back at the value stored: q leaves without asking.
     Keys({"q"});
     EXPECT_EQ(WaitForExit(), 0);
-    ASSERT_TRUE(WaitForTrace([](const PhoneTrace& t) {
-        return Count(t, QStringLiteral("QuitQuery")) == 1;
-    }));
+    ASSERT_TRUE(WaitForTrace(
+        [](const PhoneTrace& t) { return Count(t, QStringLiteral("QuitQuery")) == 1; }));
     EXPECT_EQ(Count(m_phone.Trace(), QStringLiteral("WBlockOKQuery")), 0);
     EXPECT_TRUE(Screen().contains(QStringLiteral("\n32\n"))) << Screen().toStdString();
     ExpectTerminalRestored();
@@ -286,9 +296,8 @@ TEST_P(AdjustLeaves, AtOnceWithNothingChanged) {
     LaunchAndWaitForScreen();
     Keys({QString::fromLatin1(GetParam().key)});
     EXPECT_EQ(WaitForExit(), GetParam().exitCode) << Screen().toStdString();
-    ASSERT_TRUE(WaitForTrace([](const PhoneTrace& t) {
-        return Count(t, QStringLiteral("QuitQuery")) == 1;
-    }));
+    ASSERT_TRUE(WaitForTrace(
+        [](const PhoneTrace& t) { return Count(t, QStringLiteral("QuitQuery")) == 1; }));
     EXPECT_TRUE(LiveValues(m_phone.Trace()).isEmpty());
     ExpectTerminalRestored();
 }
@@ -308,13 +317,13 @@ TEST_P(AdjustLeaves, AfterAskingWhenTheValueShownIsNotWritten) {
     ASSERT_TRUE(WaitForScreen(QStringLiteral("Contrast 34 is not written")));
     Keys({"y"});
     EXPECT_EQ(WaitForExit(), GetParam().exitCode) << Screen().toStdString();
-    ASSERT_TRUE(WaitForTrace([](const PhoneTrace& t) {
-        return Count(t, QStringLiteral("QuitQuery")) == 1;
-    }));
+    ASSERT_TRUE(WaitForTrace(
+        [](const PhoneTrace& t) { return Count(t, QStringLiteral("QuitQuery")) == 1; }));
     EXPECT_EQ(Count(m_phone.Trace(), QStringLiteral("WBlockOKQuery")), 0);
     if (GetParam().exitCode == 130) {
-        EXPECT_TRUE(Screen().contains(QStringLiteral("keeps contrast 32, as read; nothing was "
-                                                     "written")))
+        EXPECT_TRUE(
+            Screen().contains(QStringLiteral("keeps contrast 32, as read; nothing was "
+                                             "written")))
             << Screen().toStdString();
     }
     ExpectTerminalRestored();
