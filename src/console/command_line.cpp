@@ -478,6 +478,20 @@ QString HelpText() {
                .arg(kDefaultRetries)
                .arg(kMaxWaitSeconds)
                .arg(kMaxRetries) +
+           Section(QCoreApplication::translate("CommandLine", "Live contrast in a terminal:"),
+                   QCoreApplication::translate(
+                       "CommandLine",
+                       "velmora adjust --port <DEVICE> [--save, --trace, --wait, --retries, -q] "
+                       "boots the phone as the other commands do, reads the contrast and shows "
+                       "it full-screen; every change goes to the phone's display at once. "
+                       "Left/Right and Up/Down change it by 1, PageUp/PageDown by 5, Home/End "
+                       "set 0 and %1, digits and Enter set a value; w writes it and reads it "
+                       "back, u goes back to the value read; q, Escape or Ctrl+C leave (asking "
+                       "first about a value not written) and take the phone out of its service "
+                       "mode. It prints the contrast the phone keeps; Ctrl+C ends with 130. It "
+                       "needs a terminal (over SSH: ssh -t), not TERM=dumb, and takes no "
+                       "--json.")
+                       .arg(kMaxContrast)) +
            ExitCodesSection() +
            Section(QCoreApplication::translate("CommandLine", "JSON:"),
                    QCoreApplication::translate(
