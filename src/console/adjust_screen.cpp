@@ -9,10 +9,6 @@ namespace velmora {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Adjust", text);
-}
-
 // The bar fills the width of an 80-column terminal less its ends ("0 [" and "] 63"), one
 // cell a step; a narrower terminal gets a shorter bar, never one shorter than this.
 constexpr int kBarEnds = 8;
@@ -21,15 +17,20 @@ constexpr int kLeastBarCells = 10;
 QString StateText(const AdjustPicture& p) {
     switch (p.state) {
         case PhoneState::Showing:
-            return Tr("service mode, the display shows %1").arg(p.value);
+            return QCoreApplication::translate("Adjust", "service mode, the display shows %1")
+                .arg(p.value);
         case PhoneState::Sending:
-            return Tr("service mode, %1 on its way to the display").arg(p.value);
+            return QCoreApplication::translate("Adjust",
+                                               "service mode, %1 on its way to the display")
+                .arg(p.value);
         case PhoneState::Writing:
-            return Tr("service mode, writing %1 and reading it back").arg(p.value);
+            return QCoreApplication::translate("Adjust",
+                                               "service mode, writing %1 and reading it back")
+                .arg(p.value);
         case PhoneState::Leaving:
-            return Tr("leaving the service mode");
+            return QCoreApplication::translate("Adjust", "leaving the service mode");
         case PhoneState::Lost:
-            return Tr("the line is lost");
+            return QCoreApplication::translate("Adjust", "the line is lost");
     }
     return {};
 }
@@ -46,24 +47,29 @@ QStringList AdjustScreenLines(const AdjustPicture& p, QSize size) {
     const int cells =
         std::max(kLeastBarCells, std::min(static_cast<int>(kMaxContrast), size.width() - kBarEnds));
     QStringList lines;
-    lines << Tr("Velmora: the phone's contrast, live");
-    lines << Tr("Port %1 at %2 baud: %3").arg(p.port, p.speed, StateText(p));
+    lines << QCoreApplication::translate("Adjust", "Velmora: the phone's contrast, live");
+    lines << QCoreApplication::translate("Adjust", "Port %1 at %2 baud: %3")
+                 .arg(p.port, p.speed, StateText(p));
     lines << QString();
-    QString value = Tr("Contrast %1").arg(p.value, 2);
+    QString value = QCoreApplication::translate("Adjust", "Contrast %1").arg(p.value, 2);
     if (!p.typed.isEmpty()) {
-        value += QStringLiteral("    ") + Tr("typed: %1_").arg(p.typed);
+        value += QStringLiteral("    ") +
+                 QCoreApplication::translate("Adjust", "typed: %1_").arg(p.typed);
     }
     lines << value;
     lines << QStringLiteral("0 [%1] %2").arg(ContrastBar(p.value, cells)).arg(kMaxContrast);
-    lines << Tr("Stored in the phone: %1").arg(p.stored);
+    lines << QCoreApplication::translate("Adjust", "Stored in the phone: %1").arg(p.stored);
     lines << QString();
     lines << (p.question.isEmpty() ? p.guidance : p.question);
     lines << QString();
-    lines << Tr("Left/Right, Up/Down: by 1    PageUp/PageDown: by 5    Home/End: 0, %1")
+    lines << QCoreApplication::translate(
+                 "Adjust", "Left/Right, Up/Down: by 1    PageUp/PageDown: by 5    Home/End: 0, %1")
                  .arg(kMaxContrast);
-    lines << Tr("Digits and Enter: that value    w: write and check    u: back to %1")
+    lines << QCoreApplication::translate(
+                 "Adjust", "Digits and Enter: that value    w: write and check    u: back to %1")
                  .arg(p.readAtStart);
-    lines << Tr("q, Escape or Ctrl+C: leave (the phone leaves its service mode)");
+    lines << QCoreApplication::translate(
+        "Adjust", "q, Escape or Ctrl+C: leave (the phone leaves its service mode)");
     lines << QString();
     const qsizetype room = std::max<qsizetype>(0, size.height() - lines.size());
     const qsizetype first = std::max<qsizetype>(0, p.messages.size() - room);
