@@ -4,6 +4,7 @@
 // (stty -a before the program and after it).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -176,7 +177,25 @@ protected:
             return v.size() > before && v.last() == value;
         })) << keys.join(QLatin1Char(' ')).toStdString()
             << " did not give " << value;
-        ASSERT_TRUE(WaitForScreen(QStringLiteral("Contrast %1").arg(value, 2)));
+        // The bar shows it, in any language.
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("0 [") + QString(value, QLatin1Char('#')) +
+                                  QLatin1Char(value < 63 ? '-' : ']')))
+            << Screen().toStdString();
+    }
+
+    // The program's process: the child of the pane's shell.
+    pid_t ProgramPid() {
+        QProcess p;
+        p.start(QStringLiteral("tmux"), {QStringLiteral("-S"), Path(QStringLiteral("tmux.sock")),
+                                         QStringLiteral("display-message"), QStringLiteral("-p"),
+                                         QStringLiteral("#{pane_pid}")});
+        p.waitForFinished(kDeadlineMs);
+        const QByteArray shell = p.readAllStandardOutput().trimmed();
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(QString::fromLatin1(shell)));
+        if (!children.open(QIODevice::ReadOnly)) {
+            return -1;
+        }
+        return static_cast<pid_t>(children.readAll().trimmed().split(' ').value(0).toInt());
     }
 
     void SaveScreen(const QString& name) {
@@ -347,6 +366,59 @@ TEST_F(AdjustInTerminal, ALostCableEndsWith74AndTheLineMessageOnTheRestoredTermi
     // The screen is gone: the shell's text is back, with the message under it.
     EXPECT_FALSE(screen.contains(QStringLiteral("Stored in the phone"))) << screen.toStdString();
     ExpectTerminalRestored();
+}
+
+// The terminal's modes come back whatever ends the program: a crash (the signal takes its
+// course after the handler), or SIGTERM and SIGHUP, which end the run with the quit request.
+struct SignalCase {
+    int number;
+    int exitCode;  // as the shell gives it: 128 + the signal for one the program dies of
+    bool quit;     // the phone was told to leave its service mode
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << strsignal(c.number);
+}
+
+class AdjustSignalled : public AdjustInTerminal,
+                        public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(AdjustSignalled, RestoresTheTerminal) {
+    LaunchAndWaitForScreen();
+    KeysGive({"Right"}, kStoredContrast + 1);
+    const pid_t pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam().number), 0);
+    EXPECT_EQ(WaitForExit(), GetParam().exitCode) << Screen().toStdString();
+    EXPECT_FALSE(Screen().contains(QStringLiteral("Stored in the phone"))) << Screen().toStdString();
+    if (GetParam().quit) {
+        ASSERT_TRUE(WaitForTrace([](const PhoneTrace& t) {
+            return Count(t, QStringLiteral("QuitQuery")) == 1;
+        }));
+    }
+    ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AdjustSignalled,
+                         ::testing::Values(SignalCase{SIGSEGV, 128 + SIGSEGV, false},
+                                           SignalCase{SIGABRT, 128 + SIGABRT, false},
+                                           SignalCase{SIGTERM, 130, true},
+                                           SignalCase{SIGHUP, 130, true}),
+                         [](const auto& info) {
+                             return std::string(sigabbrev_np(info.param.number));
+                         });
+
+TEST_F(AdjustInTerminal, RedrawsWhenTheTerminalIsResized) {
+    LaunchAndWaitForScreen();
+    ASSERT_EQ(Tmux({QStringLiteral("resize-window"), QStringLiteral("-x"), QStringLiteral("50"),
+                    QStringLiteral("-y"), QStringLiteral("20")}),
+              0);
+    // A bar of 42 cells, 21 of them filled for 32.
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("0 [") + QString(21, QLatin1Char('#')) +
+                              QString(21, QLatin1Char('-')) + QStringLiteral("] 63")))
+        << Screen().toStdString();
+    Keys({"q"});
+    EXPECT_EQ(WaitForExit(), 0);
 }
 
 TEST_F(AdjustInTerminal, InRussianTheScreenSpeaksItAndFitsTheTerminal) {
