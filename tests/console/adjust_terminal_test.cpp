@@ -155,9 +155,10 @@ protected:
         QFile after(Path(QStringLiteral("stty-after")));
         ASSERT_TRUE(before.open(QIODevice::ReadOnly));
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        const QByteArray modes = before.readAll();
-        EXPECT_TRUE(modes.contains("icanon") && modes.contains(" echo "));
-        EXPECT_EQ(after.readAll(), modes);
+        const QString modes = QString::fromUtf8(before.readAll());
+        EXPECT_TRUE(modes.contains(QStringLiteral("icanon")) &&
+                    modes.contains(QStringLiteral(" echo ")));
+        EXPECT_EQ(QString::fromUtf8(after.readAll()).toStdString(), modes.toStdString());
     }
 
     // The screen is up, showing the value read in its bar (in any language).
@@ -390,11 +391,11 @@ TEST_P(AdjustSignalled, RestoresTheTerminal) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, GetParam().number), 0);
     EXPECT_EQ(WaitForExit(), GetParam().exitCode) << Screen().toStdString();
-    EXPECT_FALSE(Screen().contains(QStringLiteral("Stored in the phone"))) << Screen().toStdString();
+    EXPECT_FALSE(Screen().contains(QStringLiteral("Stored in the phone")))
+        << Screen().toStdString();
     if (GetParam().quit) {
-        ASSERT_TRUE(WaitForTrace([](const PhoneTrace& t) {
-            return Count(t, QStringLiteral("QuitQuery")) == 1;
-        }));
+        ASSERT_TRUE(WaitForTrace(
+            [](const PhoneTrace& t) { return Count(t, QStringLiteral("QuitQuery")) == 1; }));
     }
     ExpectTerminalRestored();
 }
