@@ -50,6 +50,9 @@ int Count(const PhoneTrace& trace, const QString& name) {
 class AdjustInTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (WineProgramFromEnvironment()) {
+            GTEST_SKIP() << "adjust runs in a terminal of Linux; the Windows program refuses it";
+        }
         if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) {
             GTEST_SKIP() << "tmux is not installed (scripts/deps installs it)";
         }
