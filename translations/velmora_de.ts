@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Adjust</name>
+    <message>
+        <source>The terminal&apos;s modes cannot be set, so adjust cannot take it; nothing was changed. Run velmora write VALUE instead.</source>
+        <translation>Die Modi des Terminals lassen sich nicht setzen, also kann adjust es nicht übernehmen; nichts wurde geändert. Verwenden Sie stattdessen velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 is not written; the phone keeps %2. Leave? (y/n)</source>
+        <translation>Kontrast %1 ist nicht geschrieben; das Telefon behält %2. Beenden? (y/n)</translation>
+    </message>
+    <message>
+        <source>Contrast %1 was stored and checked before.</source>
+        <translation>Kontrast %1 wurde zuvor gespeichert und geprüft.</translation>
+    </message>
+    <message>
+        <source>Interrupted: the phone left its service mode and keeps contrast %1, stored and checked.</source>
+        <translation>Unterbrochen: das Telefon hat den Servicemodus verlassen und behält Kontrast %1, gespeichert und geprüft.</translation>
+    </message>
+    <message>
+        <source>Interrupted: the phone left its service mode, but the last write did not read back as written: run velmora read to see what it holds.</source>
+        <translation>Unterbrochen: das Telefon hat den Servicemodus verlassen, aber der letzte Schreibvorgang las sich nicht wie geschrieben zurück: velmora read zeigt, was es enthält.</translation>
+    </message>
+    <message>
+        <source>Interrupted: the phone left its service mode and keeps contrast %1, as read; nothing was written.</source>
+        <translation>Unterbrochen: das Telefon hat den Servicemodus verlassen und behält Kontrast %1, wie gelesen; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>adjust needs a terminal for its keys and its screen, but stdin or stdout is not one. Run it in a terminal (over SSH: ssh -t), or use velmora write VALUE.</source>
+        <translation>adjust braucht ein Terminal für seine Tasten und seinen Bildschirm, aber stdin oder stdout ist keines. Starten Sie es in einem Terminal (über SSH: ssh -t) oder verwenden Sie velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>adjust draws a full screen, which this terminal (TERM=%1) cannot show. Run it in a terminal such as xterm, or use velmora write VALUE.</source>
+        <translation>adjust zeichnet einen ganzen Bildschirm, den dieses Terminal (TERM=%1) nicht zeigen kann. Starten Sie es in einem Terminal wie xterm oder verwenden Sie velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>adjust runs in a terminal of Linux; here, use velmora write VALUE.</source>
+        <translation>adjust läuft in einem Terminal unter Linux; verwenden Sie hier velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>service mode, the display shows %1</source>
+        <translation>Servicemodus, die Anzeige zeigt %1</translation>
+    </message>
+    <message>
+        <source>service mode, %1 on its way to the display</source>
+        <translation>Servicemodus, %1 geht an die Anzeige</translation>
+    </message>
+    <message>
+        <source>service mode, writing %1 and reading it back</source>
+        <translation>Servicemodus, %1 wird geschrieben und zurückgelesen</translation>
+    </message>
+    <message>
+        <source>leaving the service mode</source>
+        <translation>verlässt den Servicemodus</translation>
+    </message>
+    <message>
+        <source>the line is lost</source>
+        <translation>die Leitung ist verloren</translation>
+    </message>
+    <message>
+        <source>Velmora: the phone&apos;s contrast, live</source>
+        <translation>Velmora: der Kontrast des Telefons, live</translation>
+    </message>
+    <message>
+        <source>Port %1 at %2 baud: %3</source>
+        <translation>Port %1 mit %2 Baud: %3</translation>
+    </message>
+    <message>
+        <source>Contrast %1</source>
+        <translation>Kontrast %1</translation>
+    </message>
+    <message>
+        <source>typed: %1_</source>
+        <translation>getippt: %1_</translation>
+    </message>
+    <message>
+        <source>Stored in the phone: %1</source>
+        <translation>Im Telefon gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Left/Right, Up/Down: by 1    PageUp/PageDown: by 5    Home/End: 0, %1</source>
+        <translation>Links/Rechts, Auf/Ab: um 1    Bild auf/Bild ab: um 5    Pos1/Ende: 0, %1</translation>
+    </message>
+    <message>
+        <source>Digits and Enter: that value    w: write and check    u: back to %1</source>
+        <translation>Ziffern und Enter: dieser Wert    w: schreiben und prüfen    u: zurück auf %1</translation>
+    </message>
+    <message>
+        <source>q, Escape or Ctrl+C: leave (the phone leaves its service mode)</source>
+        <translation>q, Escape oder Strg+C: beenden (das Telefon verlässt den Servicemodus)</translation>
+    </message>
+</context>
+<context>
     <name>BlockFile</name>
     <message>
         <source> Save the block again with velmora read --port DEVICE --save FILE.</source>
@@ -155,14 +246,6 @@
         <translation>--retries nimmt eine ganze Zahl von 0 bis %1, nicht &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Unknown command &quot;%1&quot;; the commands are read, write and restore.</source>
-        <translation>Unbekannter Befehl &quot;%1&quot;; die Befehle sind read, write und restore.</translation>
-    </message>
-    <message>
-        <source>--%1 goes with a command: read, write or restore.</source>
-        <translation>--%1 gehört zu einem Befehl: read, write oder restore.</translation>
-    </message>
-    <message>
         <source>The command needs the port the phone is on: --port DEVICE (COM1 to COM4, or a device such as /dev/ttyUSB0).</source>
         <translation>Der Befehl braucht den Port, an dem das Telefon hängt: --port DEVICE (COM1 bis COM4 oder ein Gerät wie /dev/ttyUSB0).</translation>
     </message>
@@ -290,6 +373,26 @@ Optionen:
   -h, --help         Zeigt diese Hilfe.
   -v, --version      Zeigt die Version.
 </translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;; the commands are read, write, restore and adjust.</source>
+        <translation>Unbekannter Befehl &quot;%1&quot;; die Befehle sind read, write, restore und adjust.</translation>
+    </message>
+    <message>
+        <source>--%1 goes with a command: read, write, restore or adjust.</source>
+        <translation>--%1 gehört zu einem Befehl: read, write, restore oder adjust.</translation>
+    </message>
+    <message>
+        <source>adjust shows the contrast on the terminal and takes no --json; read prints it as JSON.</source>
+        <translation>adjust zeigt den Kontrast im Terminal und nimmt kein --json; read gibt ihn als JSON aus.</translation>
+    </message>
+    <message>
+        <source>Live contrast in a terminal:</source>
+        <translation>Kontrast live im Terminal:</translation>
+    </message>
+    <message>
+        <source>velmora adjust --port &lt;DEVICE&gt; [--save, --trace, --wait, --retries, -q] boots the phone as the other commands do, reads the contrast and shows it full-screen; every change goes to the phone&apos;s display at once. Left/Right and Up/Down change it by 1, PageUp/PageDown by 5, Home/End set 0 and %1, digits and Enter set a value; w writes it and reads it back, u goes back to the value read; q, Escape or Ctrl+C leave (asking first about a value not written) and take the phone out of its service mode. It prints the contrast the phone keeps; Ctrl+C ends with 130. It needs a terminal (over SSH: ssh -t), not TERM=dumb, and takes no --json.</source>
+        <translation>velmora adjust --port &lt;DEVICE&gt; [--save, --trace, --wait, --retries, -q] bringt das Telefon wie die anderen Befehle in den Servicemodus, liest den Kontrast und zeigt ihn bildschirmfüllend; jede Änderung geht sofort an die Anzeige des Telefons. Links/Rechts und Auf/Ab ändern ihn um 1, Bild auf/Bild ab um 5, Pos1/Ende setzen 0 und %1, Ziffern und Enter setzen einen Wert; w schreibt ihn und liest ihn zurück, u kehrt zum gelesenen Wert zurück; q, Escape oder Strg+C beenden (mit einer Frage bei einem nicht geschriebenen Wert) und holen das Telefon aus dem Servicemodus. Es gibt den Kontrast aus, den das Telefon behält; Strg+C endet mit 130. Es braucht ein Terminal (über SSH: ssh -t), nicht TERM=dumb, und nimmt kein --json.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>Adjust</name>
+    <message>
+        <source>The terminal&apos;s modes cannot be set, so adjust cannot take it; nothing was changed. Run velmora write VALUE instead.</source>
+        <translation>Режимы терминала не удаётся установить, поэтому adjust не может его занять; ничего не изменено. Используйте вместо этого velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>Contrast %1 is not written; the phone keeps %2. Leave? (y/n)</source>
+        <translation>Контраст %1 не записан; телефон сохранит %2. Выйти? (y/n)</translation>
+    </message>
+    <message>
+        <source>Contrast %1 was stored and checked before.</source>
+        <translation>Контраст %1 был перед этим сохранён и проверен.</translation>
+    </message>
+    <message>
+        <source>Interrupted: the phone left its service mode and keeps contrast %1, stored and checked.</source>
+        <translation>Прервано: телефон вышел из сервисного режима и сохранит контраст %1, сохранённый и проверенный.</translation>
+    </message>
+    <message>
+        <source>Interrupted: the phone left its service mode, but the last write did not read back as written: run velmora read to see what it holds.</source>
+        <translation>Прервано: телефон вышел из сервисного режима, но последняя запись не прочиталась так, как была записана: запустите velmora read, чтобы узнать, что он хранит.</translation>
+    </message>
+    <message>
+        <source>Interrupted: the phone left its service mode and keeps contrast %1, as read; nothing was written.</source>
+        <translation>Прервано: телефон вышел из сервисного режима и сохранит контраст %1, как был прочитан; ничего не записано.</translation>
+    </message>
+    <message>
+        <source>adjust needs a terminal for its keys and its screen, but stdin or stdout is not one. Run it in a terminal (over SSH: ssh -t), or use velmora write VALUE.</source>
+        <translation>adjust нужен терминал для клавиш и экрана, но stdin или stdout не терминал. Запустите его в терминале (через SSH: ssh -t) или используйте velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>adjust draws a full screen, which this terminal (TERM=%1) cannot show. Run it in a terminal such as xterm, or use velmora write VALUE.</source>
+        <translation>adjust рисует полный экран, который этот терминал (TERM=%1) показать не может. Запустите его в терминале вроде xterm или используйте velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>adjust runs in a terminal of Linux; here, use velmora write VALUE.</source>
+        <translation>adjust работает в терминале Linux; здесь используйте velmora write VALUE.</translation>
+    </message>
+    <message>
+        <source>service mode, the display shows %1</source>
+        <translation>сервисный режим, дисплей показывает %1</translation>
+    </message>
+    <message>
+        <source>service mode, %1 on its way to the display</source>
+        <translation>сервисный режим, %1 уходит на дисплей</translation>
+    </message>
+    <message>
+        <source>service mode, writing %1 and reading it back</source>
+        <translation>сервисный режим, %1 записывается и читается обратно</translation>
+    </message>
+    <message>
+        <source>leaving the service mode</source>
+        <translation>выход из сервисного режима</translation>
+    </message>
+    <message>
+        <source>the line is lost</source>
+        <translation>линия потеряна</translation>
+    </message>
+    <message>
+        <source>Velmora: the phone&apos;s contrast, live</source>
+        <translation>Velmora: контраст телефона вживую</translation>
+    </message>
+    <message>
+        <source>Port %1 at %2 baud: %3</source>
+        <translation>Порт %1, %2 бод: %3</translation>
+    </message>
+    <message>
+        <source>Contrast %1</source>
+        <translation>Контраст %1</translation>
+    </message>
+    <message>
+        <source>typed: %1_</source>
+        <translation>набрано: %1_</translation>
+    </message>
+    <message>
+        <source>Stored in the phone: %1</source>
+        <translation>Сохранено в телефоне: %1</translation>
+    </message>
+    <message>
+        <source>Left/Right, Up/Down: by 1    PageUp/PageDown: by 5    Home/End: 0, %1</source>
+        <translation>Влево/Вправо, Вверх/Вниз: на 1    PageUp/PageDown: на 5    Home/End: 0, %1</translation>
+    </message>
+    <message>
+        <source>Digits and Enter: that value    w: write and check    u: back to %1</source>
+        <translation>Цифры и Enter: это значение    w: записать и проверить    u: назад к %1</translation>
+    </message>
+    <message>
+        <source>q, Escape or Ctrl+C: leave (the phone leaves its service mode)</source>
+        <translation>q, Escape или Ctrl+C: выход (телефон выходит из сервисного режима)</translation>
+    </message>
+</context>
+<context>
     <name>BlockFile</name>
     <message>
         <source> Save the block again with velmora read --port DEVICE --save FILE.</source>
@@ -155,14 +246,6 @@
         <translation>--retries принимает целое число от 0 до %1, а не &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>Unknown command &quot;%1&quot;; the commands are read, write and restore.</source>
-        <translation>Неизвестная команда &quot;%1&quot;; команды: read, write и restore.</translation>
-    </message>
-    <message>
-        <source>--%1 goes with a command: read, write or restore.</source>
-        <translation>--%1 используется с командой: read, write или restore.</translation>
-    </message>
-    <message>
         <source>The command needs the port the phone is on: --port DEVICE (COM1 to COM4, or a device such as /dev/ttyUSB0).</source>
         <translation>Команде нужен порт, к которому подключён телефон: --port DEVICE (от COM1 до COM4 или устройство, например /dev/ttyUSB0).</translation>
     </message>
@@ -289,6 +372,26 @@ Options:
   -h, --help         Показывает эту справку.
   -v, --version      Показывает версию.
 </translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;; the commands are read, write, restore and adjust.</source>
+        <translation>Неизвестная команда &quot;%1&quot;; команды: read, write, restore и adjust.</translation>
+    </message>
+    <message>
+        <source>--%1 goes with a command: read, write, restore or adjust.</source>
+        <translation>--%1 используется с командой: read, write, restore или adjust.</translation>
+    </message>
+    <message>
+        <source>adjust shows the contrast on the terminal and takes no --json; read prints it as JSON.</source>
+        <translation>adjust показывает контраст в терминале и не принимает --json; read выводит его как JSON.</translation>
+    </message>
+    <message>
+        <source>Live contrast in a terminal:</source>
+        <translation>Контраст вживую в терминале:</translation>
+    </message>
+    <message>
+        <source>velmora adjust --port &lt;DEVICE&gt; [--save, --trace, --wait, --retries, -q] boots the phone as the other commands do, reads the contrast and shows it full-screen; every change goes to the phone&apos;s display at once. Left/Right and Up/Down change it by 1, PageUp/PageDown by 5, Home/End set 0 and %1, digits and Enter set a value; w writes it and reads it back, u goes back to the value read; q, Escape or Ctrl+C leave (asking first about a value not written) and take the phone out of its service mode. It prints the contrast the phone keeps; Ctrl+C ends with 130. It needs a terminal (over SSH: ssh -t), not TERM=dumb, and takes no --json.</source>
+        <translation>velmora adjust --port &lt;DEVICE&gt; [--save, --trace, --wait, --retries, -q] переводит телефон в сервисный режим, как другие команды, читает контраст и показывает его на весь экран; каждое изменение сразу уходит на дисплей телефона. Влево/Вправо и Вверх/Вниз меняют его на 1, PageUp/PageDown на 5, Home/End ставят 0 и %1, цифры и Enter задают значение; w записывает его и читает обратно, u возвращает прочитанное значение; q, Escape или Ctrl+C завершают работу (сперва спросив о незаписанном значении) и выводят телефон из сервисного режима. Команда выводит контраст, который сохранит телефон; Ctrl+C завершает с кодом 130. Нужен терминал (через SSH: ssh -t), не TERM=dumb; --json не принимается.</translation>
     </message>
 </context>
 <context>

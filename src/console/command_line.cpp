@@ -68,6 +68,9 @@ std::optional<Command> CommandNamed(const QString& word) {
     if (word == QLatin1String("restore")) {
         return Command::Restore;
     }
+    if (word == QLatin1String("adjust")) {
+        return Command::Adjust;
+    }
     return std::nullopt;
 }
 
@@ -161,7 +164,7 @@ Reading ReadArguments(const QStringList& arguments) {
 }
 
 QString CheckOperands(CommandLine& line, const QStringList& positional) {
-    const int operands = line.command == Command::Read ? 0 : 1;
+    const int operands = line.command == Command::Read || line.command == Command::Adjust ? 0 : 1;
     if (positional.size() - 1 < operands) {
         return line.command == Command::Write
                    ? QCoreApplication::translate(
@@ -290,7 +293,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             parsed.error =
                 QCoreApplication::translate("CommandLine",
                                             "Unknown command \"%1\"; the commands are read, "
-                                            "write and restore.")
+                                            "write, restore and adjust.")
                     .arg(r.positional.first()) +
                 TryHelp();
             return parsed;
@@ -305,15 +308,21 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (line.command == Command::Window) {
         for (const QString& name : kCommandOnly) {
             if (r.values.contains(name)) {
-                parsed.error =
-                    QCoreApplication::translate("CommandLine",
-                                                "--%1 goes with a command: read, write or "
-                                                "restore.")
-                        .arg(name) +
-                    TryHelp();
+                parsed.error = QCoreApplication::translate("CommandLine",
+                                                           "--%1 goes with a command: read, write, "
+                                                           "restore or adjust.")
+                                   .arg(name) +
+                               TryHelp();
                 return parsed;
             }
         }
+        return parsed;
+    }
+    // adjust draws its screen on stdout, which is the terminal: no object could go there.
+    if (line.command == Command::Adjust && line.json) {
+        parsed.error = QCoreApplication::translate("CommandLine",
+                                                   "adjust shows the contrast on the terminal and "
+                                                   "takes no --json; read prints it as JSON.");
         return parsed;
     }
     parsed.error = CheckOperands(line, r.positional);
@@ -469,6 +478,20 @@ QString HelpText() {
                .arg(kDefaultRetries)
                .arg(kMaxWaitSeconds)
                .arg(kMaxRetries) +
+           Section(QCoreApplication::translate("CommandLine", "Live contrast in a terminal:"),
+                   QCoreApplication::translate(
+                       "CommandLine",
+                       "velmora adjust --port <DEVICE> [--save, --trace, --wait, --retries, -q] "
+                       "boots the phone as the other commands do, reads the contrast and shows "
+                       "it full-screen; every change goes to the phone's display at once. "
+                       "Left/Right and Up/Down change it by 1, PageUp/PageDown by 5, Home/End "
+                       "set 0 and %1, digits and Enter set a value; w writes it and reads it "
+                       "back, u goes back to the value read; q, Escape or Ctrl+C leave (asking "
+                       "first about a value not written) and take the phone out of its service "
+                       "mode. It prints the contrast the phone keeps; Ctrl+C ends with 130. It "
+                       "needs a terminal (over SSH: ssh -t), not TERM=dumb, and takes no "
+                       "--json.")
+                       .arg(kMaxContrast)) +
            ExitCodesSection() +
            Section(QCoreApplication::translate("CommandLine", "JSON:"),
                    QCoreApplication::translate(

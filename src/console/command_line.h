@@ -12,6 +12,7 @@ enum class Command {
     Read,     // velmora read --port DEVICE
     Write,    // velmora write VALUE --port DEVICE
     Restore,  // velmora restore FILE --port DEVICE
+    Adjust,   // velmora adjust --port DEVICE: the live contrast, full-screen in a terminal
     Help,     // --help
     Version,  // --version
 };

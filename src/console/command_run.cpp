@@ -9,6 +9,7 @@
 #include "console/exit_codes.h"
 #include "console/file_checks.h"
 #include "console/outcome.h"
+#include "console/terminal_mode.h"
 #include "link/com.h"
 #include "link/precise_timer.h"
 #include "link/traced_control.h"
@@ -75,6 +76,13 @@ CommandRun::~CommandRun() {
 }
 
 int CommandRun::Prepare() {
+    // adjust takes the terminal: without one it ends before anything is opened.
+    if (m_line.command == Command::Adjust) {
+        if (const QString problem = TerminalProblem(); !problem.isEmpty()) {
+            m_frontEnd.Problem(problem);
+            return kExitUsage;
+        }
+    }
     // The names were compared as the command line was read; here the files themselves, so
     // that a link or a second name of a file counts too. Nothing is opened before.
     // A clash is a wrong command line, as one of the names would be: told on stderr alone,
@@ -216,10 +224,13 @@ void CommandRun::OnSignal(int signalNumber) {
     m_trace.Flush();
     if (m_signals->Count() > 1 && m_link != nullptr) {
         EndAtOnce();
-        return;
+    } else {
+        m_signalNote = InterruptNote(m_frontEnd.Stage());
+        m_frontEnd.Problem(m_signalNote);
     }
-    m_signalNote = InterruptNote(m_frontEnd.Stage());
-    m_frontEnd.Problem(m_signalNote);
+    if (m_onInterrupt) {
+        m_onInterrupt();
+    }
 }
 
 void CommandRun::EndAtOnce() {

@@ -74,6 +74,10 @@ public:
     // A second signal ended the run at once: the run unwinds and ends with 130.
     bool EndedAtOnce() const { return m_endedAtOnce; }
 
+    // Called after each SIGINT, SIGTERM or SIGHUP has been dealt with, for a command that
+    // waits on its user rather than on the phone.
+    void OnInterrupt(std::function<void()> listener) { m_onInterrupt = std::move(listener); }
+
     // Set by a signal or by --wait running out: the session's Stop press.
     const bool& StopPressed() const { return m_stopPressed; }
 
@@ -108,6 +112,7 @@ private:
     SavedBlock m_restore;
     std::unique_ptr<SignalNotifier> m_signals;
     Link* m_link = nullptr;
+    std::function<void()> m_onInterrupt;
     QTimer m_waitTimer;
     QTimer m_promptTimer;
     QString m_signalNote;  // what the last signal was told it does, as written on stderr

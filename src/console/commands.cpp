@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "console/adjust_run.h"
 #include "console/exit_codes.h"
 #include "session/block_read.h"
 #include "session/boot.h"
@@ -106,6 +107,15 @@ public:
 
     bool Quit() const { return m_quit; }
 
+    // The same end with a sentence more after its message, where it has one.
+    RunEnd Adding(const QString& sentence) const {
+        RunEnd more = *this;
+        if (more.m_problem && !sentence.isEmpty()) {
+            *more.m_problem += QLatin1Char(' ') + sentence;
+        }
+        return more;
+    }
+
     // Tells the end, once the phone has been left; the exit code.
     int Tell(CommandRun& run) const {
         if (m_report) {
@@ -204,6 +214,8 @@ private:
     // The block to write: the saved one, checked against the phone's, or the phone's with
     // the new value, which the display shows first.
     QCoro::Task<std::optional<RunEnd>> NewContents();
+    // The value tried live on the terminal's screen, written there or not; ends the run.
+    QCoro::Task<RunEnd> Adjust();
     // The write, its commit and its read-back.
     QCoro::Task<RunEnd> Write();
     // What the write's steps and its read-back say.
@@ -298,7 +310,26 @@ QCoro::Task<std::optional<RunEnd>> PhoneRun::ReadFirst() {
     if (m_line.command == Command::Read) {
         co_return RunEnd::Done(RunReport{m_line.port, m_read.block, false, false});
     }
+    if (m_line.command == Command::Adjust) {
+        co_return co_await Adjust();
+    }
     co_return std::nullopt;
+}
+
+QCoro::Task<RunEnd> PhoneRun::Adjust() {
+    const AdjustResult adjusted = co_await AdjustOnPhone(m_run, m_link, m_read.block);
+    if (!adjusted.problem.isEmpty()) {
+        co_return RunEnd::Failed(adjusted.problem, kExitUsage);
+    }
+    if (std::optional<RunEnd> broken = Broken(m_link, m_run)) {
+        // What a write on the screen stored before the line failed is told too.
+        co_return broken->Adding(StoredBefore(adjusted));
+    }
+    if (adjusted.interrupted) {
+        co_return RunEnd::Failed(AdjustInterrupted(adjusted), kExitInterrupted);
+    }
+    co_return RunEnd::Done(
+        RunReport{m_line.port, adjusted.block, adjusted.written, adjusted.verified});
 }
 
 QCoro::Task<std::optional<RunEnd>> PhoneRun::NewContents() {

@@ -166,15 +166,15 @@ void ConsoleFrontEnd::Problem(const QString& text) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == 0) {
             Write(lines[i]);
-        } else if (m_err) {
-            m_err(QString(kPrefix.size(), QLatin1Char(' ')) + lines[i]);
+        } else if (const Sink& out = m_diverted ? m_diverted : m_err) {
+            out(QString(kPrefix.size(), QLatin1Char(' ')) + lines[i]);
         }
     }
 }
 
 void ConsoleFrontEnd::Write(const QString& line) const {
-    if (m_err) {
-        m_err(kPrefix + line);
+    if (const Sink& out = m_diverted ? m_diverted : m_err) {
+        out(kPrefix + line);
     }
 }
 

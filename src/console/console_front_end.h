@@ -66,6 +66,10 @@ public:
     // Writes the prompt again with the time now left (a timer calls it while probing).
     void RepeatGuidance();
 
+    // While set, the lines go to sink instead (a full-screen terminal shows them); an empty
+    // one puts them back on err.
+    void Divert(Sink sink) { m_diverted = std::move(sink); }
+
     RunStage Stage() const { return m_stage; }
     void SetStage(RunStage stage);
     // Called with every change of stage, by a status text or by SetStage.
@@ -80,6 +84,7 @@ private:
     void Write(const QString& line) const;
 
     Sink m_err;
+    Sink m_diverted;
     std::function<void(RunStage)> m_onStage;
     bool m_quiet = false;
     int m_retries = 0;

@@ -6,6 +6,7 @@
 #include "form/form_view.h"
 #include "link/link.h"
 #include "session/block.h"
+#include "session/verified_write.h"
 
 namespace velmora {
 
@@ -46,6 +47,11 @@ public:
     void ContrastText_LostFocus();
     void ContrastSlider_Scroll();
 
+    // Another front end has brought the phone into its service mode and read block with
+    // the contrast: the session stands ready as after an Init run, its controls live and
+    // the value read in the box, without a command sent for it (the phone shows it still).
+    void TakeOver(const BlockRecord& block);
+
     SessionState State() const { return m_state; }
     // Work is in progress: an exchange, a pause or a box is awaited.
     bool Busy() const { return m_running; }
@@ -61,6 +67,8 @@ public:
 signals:
     // The run of work has ended and nothing more is asked for.
     void Settled();
+    // A write of the contrast went out as far as it got; write tells what the phone holds.
+    void Written(const CheckedWrite& write);
 
 private:
     // What the user asked for, in the order asked; each kind at most once.

@@ -112,6 +112,20 @@ QCoro::Task<> ServiceSession::InitRun() {
     m_view.SetEnabled(Control::ContrastSlider, true);
 }
 
+void ServiceSession::TakeOver(const BlockRecord& block) {
+    m_currentBlock = block;
+    m_contrastValue = block.Data.isEmpty() ? 0 : static_cast<std::int16_t>(ByteAt(block.Data, 0));
+    // Set while the box is disabled: its change handler sends nothing.
+    m_view.SetContrastText(QString::number(m_contrastValue));
+    m_view.SetSliderValue(m_contrastValue);
+    m_view.SetStatusText(status::Key(status::kServiceReady));
+    SetState(SessionState::Ready);
+    m_view.SetEnabled(Control::ContrastText, true);
+    m_view.SetEnabled(Control::ReadContrastButton, true);
+    m_view.SetEnabled(Control::WriteContrastButton, true);
+    m_view.SetEnabled(Control::ContrastSlider, true);
+}
+
 void ServiceSession::StopPress() {
     m_stopProcess = true;
     m_view.SetEnabled(Control::StartButton, false);
@@ -188,6 +202,7 @@ QCoro::Task<> ServiceSession::WriteContrastRun() {
     const BlockRecord& block = *copy;
     // The block is read back after the write, so the user knows the phone holds it.
     const CheckedWrite write = co_await WriteAndCheck(m_link, m_view, block);
+    emit Written(write);
     if (m_link.Cut()) {
         co_return;
     }
