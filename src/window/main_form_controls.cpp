@@ -29,6 +29,9 @@ constexpr const char* kCreditText = QT_TRANSLATE_NOOP("velmora::MainForm", "Velm
 constexpr int kClientWidthTwips = 5055;
 constexpr int kClientHeightTwips = 2880;
 
+// The port box; the start button stands at 1680, 6 pixels to its right.
+constexpr int kPortBoxWidthTwips = 990;
+
 constexpr qreal kStartButtonPoints = 8.25;
 constexpr qreal kContrastTextPoints = 13.5;
 
@@ -75,7 +78,9 @@ void MainForm::BuildControls() {
 
     m_combo3 = new PortChooser(m_frame1);
     m_combo3->setObjectName(QStringLiteral("Combo3"));
-    m_combo3->setGeometry(TwipsRect(600, 360, 855, 315));
+    // Wider than its first drawing by most of the gap before the start button: in styles
+    // with a wide arrow (Adwaita) "ttyUSB0" would not fit even in the smallest readable font.
+    m_combo3->setGeometry(TwipsRect(600, 360, kPortBoxWidthTwips, 315));
 
     // The caption the session gives the button with no session going.
     m_startButton =

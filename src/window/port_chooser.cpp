@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStylePainter>
 
@@ -124,6 +125,27 @@ void PortChooser::showPopup() {
     refreshPorts();
     FitPopupWidth();
     QComboBox::showPopup();
+}
+
+void PortChooser::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            refreshPorts();
+            break;
+        default:
+            break;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void PortChooser::wheelEvent(QWheelEvent* event) {
+    refreshPorts();
+    QComboBox::wheelEvent(event);
 }
 
 void PortChooser::paintEvent(QPaintEvent*) {

@@ -14,6 +14,7 @@
 #include "session/service_session.h"
 #include "window/display_check.h"
 #include "window/main_form.h"
+#include "window/port_memory.h"
 #include "window/signal_close.h"
 #include "window/window_module.h"
 
@@ -24,6 +25,9 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
 
     QApplication app(argc, argv);
     velmora::NameTheProgram();
+    // The desktop entry the window belongs to: its name and icon in the panel, and the app
+    // id on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     velmora::InstallTranslations();
     // A close that the session refuses must not end the program; the window ends it itself
     // once its close has gone through.
@@ -59,10 +63,10 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
                          }
                      });
 #endif
+    const velmora::PortMemory portMemory;
+    form.setPortMemory(&portMemory);
     session.Form_Load();
-    if (!options.port.isEmpty()) {
-        form.addAndSelectPort(options.port);
-    }
+    form.SelectStartPort(options.port);
     if (form.ended()) {
         return 0;
     }
