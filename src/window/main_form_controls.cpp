@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,11 @@ namespace velmora {
 namespace {
 
 constexpr char kWindowTitle[] = "Velmora 1.0";
-constexpr char kIconResource[] = ":/icons/velmora.png";
+// The menu's SVG, drawn at every size the window manager asks (the Qt SVG icon engine).
+constexpr char kIconResource[] = ":/icons/velmora.svg";
+// The desktop entry the window belongs to: its name and icon in the panel, and the app id
+// on Wayland.
+constexpr char kDesktopFileName[] = "velmora";
 constexpr const char* kCreditText = QT_TRANSLATE_NOOP("velmora::MainForm", "Velmora phone service");
 
 // The client area, status bar included.
@@ -61,6 +66,7 @@ QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent) 
 
 void MainForm::BuildControls() {
     setWindowTitle(QString::fromUtf8(kWindowTitle));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     // A fixed border with the system menu and the close box, and no minimize or maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -25,9 +25,6 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
 
     QApplication app(argc, argv);
     velmora::NameTheProgram();
-    // The desktop entry the window belongs to: its name and icon in the panel, and the app
-    // id on Wayland.
-    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     velmora::InstallTranslations();
     // A close that the session refuses must not end the program; the window ends it itself
     // once its close has gone through.

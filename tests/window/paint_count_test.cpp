@@ -3,6 +3,7 @@
 
 #include <QWindow>
 
+#include "window/port_chooser.h"
 #include "window_fixture.h"
 
 namespace velmora::test {
@@ -22,6 +23,10 @@ protected:
 };
 
 TEST_F(WindowTest, OpensWithOnePaint) {
+    // A USB adapter present: nothing about it may change the window once it has painted.
+    form->portChooser().setSystemPortSource([] {
+        return QList<SerialPortFacts>{{QStringLiteral("/dev/ttyUSB0"), {}, {}, true}};
+    });
     PaintCounter counter;
     form->installEventFilter(&counter);
     ShowActive();
