@@ -81,13 +81,14 @@ TEST_P(PortBox, ShowsTheUsualNamesWholeInItsRoom) {
     // The box and the window keep their sizes.
     EXPECT_EQ(chooser->geometry(), geometry);
     EXPECT_EQ(form->size(), windowSize);
-    if (QString::fromLatin1(GetParam().style).compare("Fusion", Qt::CaseInsensitive) == 0) {
-        chooser->setCurrentIndex(chooser->entries().indexOf(QStringLiteral("/dev/ttyUSB0")));
-        QImage saved;
-        SaveScreenshot(form.get(),
-                       QStringLiteral("window-ttyUSB0-") + QString::fromLatin1(GetParam().locale),
-                       saved);
-    }
+    chooser->setCurrentIndex(chooser->entries().indexOf(QStringLiteral("/dev/ttyUSB0")));
+    // window-ttyUSB0-de.png in Fusion, window-ttyUSB0-Adwaita-de.png in another style.
+    const QString style = QString::fromLatin1(GetParam().style);
+    const QString name = QStringLiteral("window-ttyUSB0-") +
+                         (style == QLatin1String("Fusion") ? QString() : style + QLatin1Char('-')) +
+                         QString::fromLatin1(GetParam().locale);
+    QImage saved;
+    SaveScreenshot(form.get(), name, saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, PortBox,
