@@ -60,16 +60,18 @@ TEST_F(WindowTest, RefusedTextReadsInADarkTheme) {
     dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
     dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
     QApplication::setPalette(dark);
+    ShowActive();
     form->SetEnabled(Control::ContrastText, true);
     form->SetContrastText(QStringLiteral("99"));
     form->MarkContrastText(true);
     form->SetGuidance(guidance::NotTaken(0));
     auto* box = Find<QLineEdit>("ContrastText");
     ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->palette().color(QPalette::Base), QColor(0x24, 0x24, 0x24));
     EXPECT_GE(
         ContrastRatio(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base)),
-        kReadableContrast);
-    ShowActive();
+        kReadableContrast)
+        << box->palette().color(QPalette::Text).name().toStdString();
     QImage saved;
     SaveScreenshot(form.get(), QStringLiteral("window-dark-not-taken"), saved);
     QApplication::setPalette(light);
