@@ -26,7 +26,8 @@ namespace {
 
 using velmora::test::MonotonicNs;
 
-constexpr int kSamples = 21;
+// Fresh processes of each, alternated; the median is compared. Each takes some 15 ms.
+constexpr int kSamples = 41;
 constexpr double kLimit = 1.3;
 constexpr char kMissingPort[] = "/dev/nonexistent";
 constexpr char kBareFlag[] = "--bare";
