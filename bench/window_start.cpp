@@ -1,14 +1,19 @@
-// Start to first paint, and resident memory, for the program's window beside a bare Qt
-// window of the same toolkit, held to 1.3 and 1.15 times the bare window's figures. Every
+// Start to first paint, and resident memory, for the program's window beside a window of the
+// same standard controls in their places with nothing of the program behind them, held to
+// 1.10 and 1.10 times that window's figures of the same run. Every
 // figure comes from a fresh process: run without a window to build, this binary starts itself
 // again once per sample with the window to build and the CLOCK_MONOTONIC time taken just
 // before the start; the child builds that window, waits for its first expose and the paint
 // that answers it, then notes the time, reads its VmRSS, prints both on one line and exits.
 //
-// Two more windows are reported beside them: the program's standard controls in their places
-// with nothing of the program behind them, and one label alone. The label is what any window
-// with text asks of the toolkit (the font configuration, FreeType, HarfBuzz, a font file and
-// the code that lays out and draws text); the controls add what the style draws.
+// Two more windows are reported beside them: a bare QWidget and one label alone. The label is
+// what any window with text asks of the toolkit (the font configuration, FreeType, HarfBuzz, a
+// font file and the code that lays out and draws text), which a bare QWidget does not; the
+// controls add what the style draws. The program's window is judged against the controls, as
+// a bare QWidget needs none of that.
+//
+// The program's window is also counted for its paints: it paints once as it opens. A second
+// paint before the figures are taken is reported as a failure of its own.
 //
 // The figures are judged on the window system the environment names (QT_QPA_PLATFORM);
 // given --reported, they are only reported, with the platform's name beside them.
@@ -59,9 +64,9 @@ constexpr char kBareMode[] = "bare";
 constexpr char kControlsMode[] = "controls";
 constexpr char kLabelMode[] = "label";
 constexpr char kReportedFlag[] = "--reported";
-// The limits, as ratios to the bare window of the same run.
-constexpr double kPaintLimit = 1.3;
-constexpr double kMemoryLimit = 1.15;
+// The limits, as ratios to the window of the standard controls of the same run.
+constexpr double kPaintLimit = 1.10;
+constexpr double kMemoryLimit = 1.10;
 // The bare window gets the program's size in pixels, so both draw the same area.
 constexpr int kBareWidth = 350;
 constexpr int kBareHeight = 200;
@@ -80,15 +85,23 @@ long ResidentKb() {
     return -1;
 }
 
+// How long the window is watched for further paints after its first.
+constexpr int kSettleMs = 150;
+
 // Waits for the first expose of any window of the process; once the paint that answers it has
 // been handled (the toolkit paints and flushes a newly exposed window before it returns to
-// the event loop), notes the time, prints the figures and leaves the event loop.
+// the event loop), notes the time and the memory. Then counts the paints of the top-level
+// window for a while, prints the figures and leaves the event loop.
 class FirstPaint final : public QObject {
 public:
     explicit FirstPaint(std::int64_t startNs) : m_startNs(startNs) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            ++m_paints;
+        }
         if (!m_seen && event->type() == QEvent::Expose) {
             auto* window = qobject_cast<QWindow*>(watched);
             if (window != nullptr && window->isExposed()) {
@@ -102,12 +115,16 @@ protected:
 private:
     void Report() {
         const std::int64_t paintedNs = MonotonicNs();
-        std::printf("%.3f %ld\n", (paintedNs - m_startNs) / 1e6, ResidentKb());
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
+        const long rss = ResidentKb();
+        QTimer::singleShot(kSettleMs, this, [this, paintedNs, rss] {
+            std::printf("%.3f %ld %d\n", (paintedNs - m_startNs) / 1e6, rss, m_paints);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     }
 
     std::int64_t m_startNs = 0;
+    int m_paints = 0;
     bool m_seen = false;
 };
 
@@ -165,13 +182,18 @@ int RunChild(int argc, char** argv, const std::string& mode, std::int64_t startN
             (new QLabel(QStringLiteral("Ready"), &window))->move(8, 8);
         }
     }
+    // Shown as the program's main shows its window: activated at once, for without a window
+    // manager (a bare X server) nobody else would. The activation draws the focused
+    // control's focus frame in each window alike.
     window.show();
+    window.activateWindow();
     return app.exec();
 }
 
 struct Sample {
     double paintedMs = 0;
     long rssKb = 0;
+    int paints = 0;
 };
 
 // Starts this binary again for one window and reads the line it prints.
@@ -212,7 +234,7 @@ bool RunOnce(const std::string& mode, Sample& out) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %ld", &out.paintedMs, &out.rssKb) != 2) {
+        std::sscanf(text.c_str(), "%lf %ld %d", &out.paintedMs, &out.rssKb, &out.paints) != 3) {
         std::fprintf(stderr, "the %s window's process ended without its figures (status %d): %s\n",
                      mode.c_str(), status, text.c_str());
         return false;
@@ -250,6 +272,7 @@ int main(int argc, char** argv) {
     const std::string modes[kWindows] = {kProgramMode, kBareMode, kControlsMode, kLabelMode};
     std::vector<double> painted[kWindows];
     std::vector<long> rss[kWindows];
+    int mostPaints[kWindows] = {};
     // Alternate the windows so that drift of the machine touches them alike.
     for (int i = 0; i < kSamples; ++i) {
         for (int w = 0; w < kWindows; ++w) {
@@ -259,6 +282,7 @@ int main(int argc, char** argv) {
             }
             painted[w].push_back(s.paintedMs);
             rss[w].push_back(s.rssKb);
+            mostPaints[w] = std::max(mostPaints[w], s.paints);
         }
     }
     double ms[kWindows];
@@ -273,17 +297,22 @@ int main(int argc, char** argv) {
         return reportedOnly ? velmora::bench::kReported : velmora::bench::Verdict(pass);
     };
     PrintFigure("start to first paint" + where,
-                Format("%s (%.1f ms, bare %.1f ms)", Ratio(ms[kProgram], ms[kBare]).c_str(),
-                       ms[kProgram], ms[kBare]),
-                Format("< %.2fx a bare QWidget", kPaintLimit),
-                verdict(ms[kProgram] <= kPaintLimit * ms[kBare]));
+                Format("%s (%.1f ms, controls %.1f ms)", Ratio(ms[kProgram], ms[kControls]).c_str(),
+                       ms[kProgram], ms[kControls]),
+                Format("< %.2fx the standard controls", kPaintLimit),
+                verdict(ms[kProgram] <= kPaintLimit * ms[kControls]));
     PrintFigure("resident memory, painted" + where,
-                Format("%s (%.1f MiB, bare %.1f MiB)", Ratio(mb[kProgram], mb[kBare]).c_str(),
-                       mb[kProgram], mb[kBare]),
-                Format("< %.2fx a bare QWidget", kMemoryLimit),
-                verdict(mb[kProgram] <= kMemoryLimit * mb[kBare]));
+                Format("%s (%.1f MiB, controls %.1f MiB)",
+                       Ratio(mb[kProgram], mb[kControls]).c_str(), mb[kProgram], mb[kControls]),
+                Format("< %.2fx the standard controls", kMemoryLimit),
+                verdict(mb[kProgram] <= kMemoryLimit * mb[kControls]));
+    PrintFigure("paints as the window opens" + where,
+                Format("%d at most (controls %d)", mostPaints[kProgram], mostPaints[kControls]),
+                "no more than the standard controls",
+                verdict(mostPaints[kProgram] <= mostPaints[kControls]));
     for (const auto& [w, name] :
-         {std::pair{kControls, "standard controls only"}, std::pair{kLabel, "one label only"}}) {
+         {std::pair{kBare, "bare QWidget"}, std::pair{kControls, "standard controls only"},
+          std::pair{kLabel, "one label only"}}) {
         PrintFigure(Format("  %s, paint", name),
                     Format("%s (%.1f ms)", Ratio(ms[w], ms[kBare]).c_str(), ms[w]),
                     "beside the bare QWidget", velmora::bench::kReported);
@@ -291,5 +320,9 @@ int main(int argc, char** argv) {
                     Format("%s (%.1f MiB)", Ratio(mb[w], mb[kBare]).c_str(), mb[w]),
                     "beside the bare QWidget", velmora::bench::kReported);
     }
+    PrintFigure("  program beside a bare QWidget",
+                Format("paint %s, memory %s", Ratio(ms[kProgram], ms[kBare]).c_str(),
+                       Ratio(mb[kProgram], mb[kBare]).c_str()),
+                "information", velmora::bench::kReported);
     return 0;
 }

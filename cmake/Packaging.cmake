@@ -107,6 +107,9 @@ install(CODE "
 install(FILES ${packaging_src}/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metainfo's screenshot, shipped while its address is a placeholder.
+install(FILES ${packaging_src}/screenshots/window.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/screenshots)
 install(FILES ${packaging_out}/man/velmora.1.gz ${packaging_out}/man/velmora-phone.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The rule goes to lib/udev/rules.d under the prefix (/usr/lib/udev/rules.d in the package),
@@ -136,9 +139,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds its window-system plugin at run time, so shlibdeps cannot see it; without one the
 # window cannot open. The window is drawn in DejaVu Sans Condensed where the faces it prefers
 # are missing (fonts-dejavu-extra holds it; fonts-dejavu-core has only the wider DejaVu Sans).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-extra")
+# The window's icon is the SVG, drawn by the Qt SVG icon engine (in libqt6svg6).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, fonts-dejavu-extra")
 # The program's own translations are built into it; Qt's words for the standard buttons of
 # its boxes (OK, Abort, Retry, Ignore) come from the system's Qt translations.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# On a Wayland-only session the window needs Qt's Wayland plugin (qt6-wayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

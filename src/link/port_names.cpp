@@ -1,5 +1,9 @@
 #include "link/port_names.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #ifdef _WIN32
 #include "link/win_ports.h"
 #else
@@ -71,6 +75,19 @@ QString PortDevice(const QString& entry) {
     return index >= 0 ? StandardDevice(index) : entry;
 }
 
+bool PortPresent(const QString& entry) {
+#ifdef _WIN32
+    for (const SerialPortFacts& port : WindowsSerialPorts()) {
+        if (port.device.compare(entry, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return !entry.isEmpty() && QFileInfo::exists(PortDevice(entry));
+#endif
+}
+
 QList<SerialPortFacts> SystemSerialPorts() {
     const QStringList standard = StandardDevices();
     QList<SerialPortFacts> ports;
@@ -82,11 +99,12 @@ QList<SerialPortFacts> SystemSerialPorts() {
     return ports;
 }
 
-QStringList PresentPortEntries() {
-    QStringList reported;
-    for (const SerialPortFacts& port : EveryReportedPort()) {
-        reported << port.device;
-    }
+namespace {
+
+// The serial core's "type" of a port no UART was found for (PORT_UNKNOWN).
+constexpr char kNoUartType[] = "0";
+
+QStringList EntriesFor(const QStringList& reported) {
     const QStringList standard = StandardDevices();
     const QStringList standardEntries = StandardPortEntries();
     QStringList entries;
@@ -101,6 +119,38 @@ QStringList PresentPortEntries() {
         }
     }
     return entries;
+}
+
+}  // namespace
+
+QStringList PresentPortEntries(const QString& sysClassTty) {
+    const QDir folder(sysClassTty);
+    QStringList reported;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // Virtual consoles, ptmx and the like have no device behind them.
+        if (!QFileInfo::exists(folder.filePath(name + QStringLiteral("/device")))) {
+            continue;
+        }
+        QFile type(folder.filePath(name + QStringLiteral("/type")));
+        if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed() == kNoUartType) {
+            continue;
+        }
+        reported << QStringLiteral("/dev/") + name;
+    }
+    return EntriesFor(reported);
+}
+
+QStringList PresentPortEntries() {
+#ifdef Q_OS_LINUX
+    // Where the kernel describes its terminals.
+    return PresentPortEntries(QStringLiteral("/sys/class/tty"));
+#else
+    QStringList reported;
+    for (const SerialPortFacts& port : EveryReportedPort()) {
+        reported << port.device;
+    }
+    return EntriesFor(reported);
+#endif
 }
 
 QString ShortPortName(const QString& device) {

@@ -23,13 +23,23 @@ struct SerialPortFacts {
     bool operator==(const SerialPortFacts&) const = default;
 };
 
+// Whether the device behind a chooser entry is there now: its path exists (on Windows, the
+// system lists the port). Asks nothing more of the system.
+bool PortPresent(const QString& entry);
+
 // Every further serial port the system reports (USB cables and the like), without the four
 // standard ones. Asks the system's device database: some milliseconds.
 QList<SerialPortFacts> SystemSerialPorts();
 
 // The chooser's entries for every serial port present now: those of "COM1" to "COM4" whose
-// device the system reports, then the further ports. Asks the system, as above.
+// device the system reports, then the further ports. On Linux read from the kernel's own
+// list of terminals (a few dozen files, where the device database walks thousands), as a
+// message that names the ports needs only their names; elsewhere as above.
 QStringList PresentPortEntries();
+
+// The same, from a stand-in for /sys/class/tty: every terminal with a device behind it
+// (a UART, a USB adapter), without those of the serial core for which no UART answered.
+QStringList PresentPortEntries(const QString& sysClassTty);
 
 // The device's short name: the path under /dev ("ttyUSB0", "pts/3"), or the last part of a
 // longer path ("/dev/serial/by-id/usb-X" gives "usb-X", "/tmp/phone" gives "phone").

@@ -14,6 +14,7 @@
 #include "start/window_trace.h"
 #include "window/display_check.h"
 #include "window/main_form.h"
+#include "window/port_memory.h"
 #include "window/signal_close.h"
 #include "window/window_module.h"
 
@@ -59,10 +60,10 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
                          }
                      });
 #endif
+    const velmora::PortMemory portMemory;
+    form.setPortMemory(&portMemory);
     session.Form_Load();
-    if (!options.port.isEmpty()) {
-        form.addAndSelectPort(options.port);
-    }
+    form.SelectStartPort(options.port);
     if (form.ended()) {
         return 0;
     }

@@ -17,10 +17,6 @@ namespace {
 // A caption keeps this much clear of its button's bevel on either side.
 constexpr int kButtonTextPadding = 2;
 
-// The style draws a closed combo box's text a pixel inside its field, and cuts it at the
-// field's edge.
-constexpr int kComboTextInset = 1;
-
 }  // namespace
 
 QFont ClassicFont(qreal pointSize, bool bold) {

@@ -20,6 +20,9 @@ inline constexpr int kSmallestReadablePixels = 9;
 // narrower than a condensed face, letters run together.
 inline constexpr int kNarrowestStretch = 75;
 
+// A closed combo box's text is drawn a pixel inside its field, and cut at the field's edge.
+inline constexpr int kComboTextInset = 1;
+
 enum class Fitting {
     // The font is taken down a pixel at a time until the text fits, or the smallest readable
     // size is reached.

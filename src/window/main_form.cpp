@@ -22,6 +22,8 @@
 #include "window/key_codes.h"
 #include "window/message_box.h"
 #include "window/port_chooser.h"
+#include "window/port_memory.h"
+#include "window/refused_colour.h"
 
 // The icon and the loader image are compiled into a static library; nothing there is
 // referenced by name, so the linker keeps them only when asked. Must stand outside any
@@ -65,7 +67,12 @@ void MainForm::WireEvents() {
             m_session->ContrastSlider_Scroll();
         }
     });
-    connect(m_combo3, &QComboBox::activated, this, [this] { m_session->Combo3_Click(); });
+    connect(m_combo3, &QComboBox::activated, this, [this] {
+        if (m_portMemory != nullptr) {
+            m_portMemory->Remember(m_combo3->entry(m_combo3->currentIndex()));
+        }
+        m_session->Combo3_Click();
+    });
     connect(m_combo3, &PortChooser::selectionMoved, this, [this] { m_session->Combo3_Click(); });
     // Ctrl+Q is a request to close the window, as the close box's is.
     connect(m_quitShortcut, &QShortcut::activated, this, &QWidget::close);
@@ -87,6 +94,15 @@ void MainForm::addAndSelectPort(const QString& device) {
     SelectPort(m_combo3->addPinnedEntry(device));
 }
 
+void MainForm::SelectStartPort(const QString& givenPort) {
+    const QString port = !givenPort.isEmpty()      ? givenPort
+                         : m_portMemory != nullptr ? RememberedPresentPort(*m_portMemory)
+                                                   : QString();
+    if (!port.isEmpty()) {
+        addAndSelectPort(port);
+    }
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_contrastText) {
         if (event->type() == QEvent::KeyPress) {
@@ -103,17 +119,6 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The text box goes on to handle the key or the focus change itself.
     return QWidget::eventFilter(watched, event);
-}
-
-void MainForm::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (m_painted) {
-        return;
-    }
-    m_painted = true;
-    // Asking the system for its serial ports takes longer than building and painting the
-    // whole window: the further ports join the chooser once the window is on the screen.
-    QTimer::singleShot(0, m_combo3, &PortChooser::refreshPorts);
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
@@ -169,12 +174,11 @@ QString MainForm::Guidance() const {
 }
 
 void MainForm::MarkContrastText(bool refused) {
-    // A red that reads well on the box's white, in every state of the window.
-    static const QColor kRefusedText(0xC0, 0x00, 0x00);
     QPalette palette;  // empty: the box follows the window's palette again
     if (refused) {
+        // A red that reads on the box's background in the window's theme, light or dark.
         palette = m_contrastText->palette();
-        palette.setColor(QPalette::Text, kRefusedText);
+        palette.setColor(QPalette::Text, RefusedTextColour(palette));
     }
     m_contrastText->setPalette(palette);
 }

@@ -19,6 +19,7 @@ namespace velmora {
 
 class GuidancePanel;
 class PortChooser;
+class PortMemory;
 
 // The program's one window. It lays out the controls, moves them as the session asks
 // (FormView) and hands every event of theirs to the session's handler for it.
@@ -40,6 +41,13 @@ public:
     // Adds a device to the port chooser (unless listed) and selects it, as a choice of the
     // user's would: the session's port number follows.
     void addAndSelectPort(const QString& device);
+
+    // Where the port the user chooses is kept for the next start; none keeps nothing.
+    void setPortMemory(const PortMemory* memory) { m_portMemory = memory; }
+
+    // Selects the port the window starts with: the device given by hand (--port) when there
+    // is one, else the one the user chose last when it is present now, else the first.
+    void SelectStartPort(const QString& givenPort);
 
     // Tests: answers message boxes without showing them.
     using MessageAnswerer = std::function<Answer(const Message&)>;
@@ -81,7 +89,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildControls();
@@ -108,12 +115,12 @@ private:
     QFont m_startButtonFont;  // before any shrinking for a caption
 
     ServiceSession* m_session = nullptr;
+    const PortMemory* m_portMemory = nullptr;
 
     MessageAnswerer m_answerer;
     std::function<void()> m_endProgram;
     bool m_settingSlider = false;  // the program moves the slider: no scroll event
     bool m_ended = false;
-    bool m_painted = false;  // the window has painted once: the system's ports are read
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,12 +23,19 @@ namespace velmora {
 namespace {
 
 constexpr char kWindowTitle[] = "Velmora 1.0";
-constexpr char kIconResource[] = ":/icons/velmora.png";
+// The menu's SVG, drawn at every size the window manager asks (the Qt SVG icon engine).
+constexpr char kIconResource[] = ":/icons/velmora.svg";
+// The desktop entry the window belongs to: its name and icon in the panel, and the app id
+// on Wayland.
+constexpr char kDesktopFileName[] = "velmora";
 constexpr const char* kCreditText = QT_TRANSLATE_NOOP("velmora::MainForm", "Velmora phone service");
 
 // The client area, status bar included.
 constexpr int kClientWidthTwips = 5055;
 constexpr int kClientHeightTwips = 2880;
+
+// The port box; the start button stands at 1680, 6 pixels to its right.
+constexpr int kPortBoxWidthTwips = 990;
 
 constexpr qreal kStartButtonPoints = 8.25;
 constexpr qreal kContrastTextPoints = 13.5;
@@ -58,6 +66,7 @@ QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent) 
 
 void MainForm::BuildControls() {
     setWindowTitle(QString::fromUtf8(kWindowTitle));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     // A fixed border with the system menu and the close box, and no minimize or maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -75,7 +84,9 @@ void MainForm::BuildControls() {
 
     m_combo3 = new PortChooser(m_frame1);
     m_combo3->setObjectName(QStringLiteral("Combo3"));
-    m_combo3->setGeometry(TwipsRect(600, 360, 855, 315));
+    // Wider than its first drawing by most of the gap before the start button: in styles
+    // with a wide arrow (Adwaita) "ttyUSB0" would not fit even in the smallest readable font.
+    m_combo3->setGeometry(TwipsRect(600, 360, kPortBoxWidthTwips, 315));
 
     // The caption the session gives the button with no session going.
     m_startButton =

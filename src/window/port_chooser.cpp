@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStylePainter>
 
@@ -126,16 +127,47 @@ void PortChooser::showPopup() {
     QComboBox::showPopup();
 }
 
+void PortChooser::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            refreshPorts();
+            break;
+        default:
+            break;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void PortChooser::wheelEvent(QWheelEvent* event) {
+    refreshPorts();
+    QComboBox::wheelEvent(event);
+}
+
 void PortChooser::paintEvent(QPaintEvent*) {
-    // As QComboBox paints itself, with the short name in place of the list's text.
+    // As QComboBox paints itself, with the short name in place of the list's text. The name
+    // is drawn here rather than by the style's label, which some styles (Adwaita) pad further
+    // inside the field than the field's own rectangle says: drawn so, it has the room
+    // TextRoom() measures, in every style.
     QStylePainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText = shownText();
-    painter.setFont(shownFont());
+    option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect room = field.adjusted(kComboTextInset, 0, -kComboTextInset, 0);
+    painter.setClipRect(room);
+    painter.setFont(shownFont());
+    style()->drawItemText(
+        &painter, room,
+        QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter), palette(),
+        isEnabled(), shownText(), QPalette::Text);
 }
 
 QFont PortChooser::shownFont() const {

@@ -17,10 +17,10 @@ namespace velmora {
 // shows its short name ("ttyUSB0"), which fits the narrow box; the open list shows the whole
 // path and what the system knows of the adapter; the tooltip shows the whole path.
 //
-// The system's ports are not read when the chooser is built (asking the system takes longer
-// than building the whole window): the window reads them once it has painted, and the
-// chooser reads them again each time the list opens, so an adapter plugged in while the
-// program runs shows up without a restart.
+// The system's ports are read only when the user goes to them (asking the system's device
+// database takes longer than building the whole window): each time the list opens, and
+// before the keys or the wheel move the selection of the closed box. An adapter plugged in
+// while the program runs shows up without a restart.
 class PortChooser final : public QComboBox {
     Q_OBJECT
 
@@ -65,6 +65,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Item {

@@ -55,6 +55,32 @@ TEST_F(PortProbe, ALinkIsJudgedByTheDeviceItNames) {
     EXPECT_TRUE(ReportedWithoutHardware(link, sys.path()));
 }
 
+TEST_F(PortProbe, PortsPresentAreTheTerminalsWithADeviceBehindThem) {
+    // name, type file (null: none), a device behind it
+    const struct {
+        const char* name;
+        const char* type;
+        bool device;
+    } terminals[] = {
+        {"tty0", nullptr, false},    // a virtual console
+        {"ptmx", nullptr, false},    // the pseudo-terminals' master
+        {"ttyS0", "4\n", true},      // a 16550A: COM1
+        {"ttyS1", "0\n", true},      // no UART answered
+        {"ttyS5", "4\n", true},      // a UART beyond the four standard ports
+        {"ttyUSB0", nullptr, true},  // a USB adapter, not of the serial core
+        {"ttyACM0", nullptr, true},
+    };
+    for (const auto& t : terminals) {
+        AddTerminal(QString::fromLatin1(t.name), t.type);
+        if (t.device) {
+            ASSERT_TRUE(QDir(sys.path()).mkpath(QString::fromLatin1(t.name) + "/device"));
+        }
+    }
+    EXPECT_EQ(PresentPortEntries(sys.path()),
+              (QStringList{"COM1", "/dev/ttyACM0", "/dev/ttyS5", "/dev/ttyUSB0"}));
+    EXPECT_TRUE(PresentPortEntries(QDir(sys.path()).filePath("missing")).isEmpty());
+}
+
 TEST(UsbSerialPorts, KeepsTheUsbAdaptersInTheirOrder) {
     const QList<SerialPortFacts> ports = {
         {QStringLiteral("/dev/ttyS4"), {}, {}, false},

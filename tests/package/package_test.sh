@@ -42,10 +42,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
   fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 # The libraries come from shlibdeps; the window-system plugin and the window's face are named
 # by hand.
+# libqt6svg6 holds the SVG icon engine the window's icon is drawn with.
 for dependency in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins \
-  fonts-dejavu-extra; do
+  libqt6svg6 fonts-dejavu-extra; do
   field Depends | tr ',' '\n' | grep -q "^ *$dependency\b" ||
     fail "Depends lacks $dependency: $(field Depends)"
+done
+# Without Qt's Wayland plugin a Wayland-only session cannot open the window.
+for recommended in qt6-wayland qt6-translations-l10n; do
+  field Recommends | tr ',' '\n' | grep -q "^ *$recommended\b" ||
+    fail "Recommends lacks $recommended: $(field Recommends)"
 done
 [ "$(field Description | wc -l)" -gt 3 ] || fail "Description has no extended text"
 
@@ -65,6 +71,7 @@ cat >"$work/expected" <<EOF
 ./usr/share/man/man1/velmora-phone.1.gz
 ./usr/share/man/man1/velmora.1.gz
 ./usr/share/metainfo/$appstream_id.metainfo.xml
+./usr/share/velmora/screenshots/window.png
 EOF
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort >"$work/listed"
 LC_ALL=C sort -o "$work/expected" "$work/expected"
@@ -95,6 +102,26 @@ grep -q '<launchable type="desktop-id">velmora.desktop</launchable>' "$metainfo"
   fail "the metainfo does not launch velmora.desktop"
 grep -qx 'Icon=velmora' "$desktop" || fail "the desktop entry's icon is not velmora"
 grep -qx 'Exec=velmora' "$desktop" || fail "the desktop entry does not start velmora"
+# The menu speaks the program's languages.
+for key in Name GenericName Comment; do
+  english=$(grep -m1 "^$key=" "$desktop" | cut -d= -f2-)
+  for language in de ru; do
+    translated=$(grep -m1 "^$key\[$language\]=" "$desktop" | cut -d= -f2-)
+    [ -n "$translated" ] || fail "the desktop entry has no $key[$language]"
+    # A name may stay as it is; the other keys are translated.
+    [ "$key" = Name ] || [ "$translated" != "$english" ] ||
+      fail "the desktop entry's $key[$language] is the English text"
+  done
+done
+# The screenshot's address is a placeholder while the home page is: its caption says so,
+# and the picture ships in the package.
+screenshot=$(grep -o '<image type="source">[^<]*</image>' "$metainfo" | sed 's/<[^>]*>//g')
+if [[ "$screenshot" == *example.org* ]]; then
+  grep -q '<caption>[^<]*placeholder' "$metainfo" ||
+    fail "the metainfo's screenshot $screenshot is a placeholder and its caption does not say so"
+fi
+file -b "$root/usr/share/velmora/screenshots/window.png" | grep -q '^PNG image data' ||
+  fail "the shipped screenshot is not a PNG picture"
 
 for size in 48 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/velmora.png"

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     Layout, ControlPlace,
     ::testing::Values(Place{"Frame1", "", 240, 120, 4575, 2175},
                       Place{"Label4", "Frame1", 240, 360, 375, 255},
-                      Place{"Combo3", "Frame1", 600, 360, 855, 315},
+                      Place{"Combo3", "Frame1", 600, 360, 990, 315},
                       Place{"StartButton", "Frame1", 1680, 360, 1215, 375},
                       Place{"ReadContrastButton", "Frame1", 3120, 360, 1215, 375},
                       Place{"Label2", "Frame1", 240, 960, 1695, 255},

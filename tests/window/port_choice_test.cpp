@@ -220,28 +220,31 @@ TEST_F(PortChooserReRead, AnEntryAlreadyListedIsNotAddedTwice) {
     EXPECT_EQ(chooser.entries(), kStandard + Devices(system));
 }
 
-TEST_F(WindowTest, FurtherPortsJoinTheChooserOnceTheWindowHasPainted) {
+TEST_F(WindowTest, FurtherPortsAreReadOnlyWhenTheUserGoesToThem) {
     int asked = 0;
     form->portChooser().setSystemPortSource([&asked] {
         ++asked;
         return QList<SerialPortFacts>{Usb("/dev/ttyUSB0")};
     });
     form->addAndSelectPort(QStringLiteral("/dev/pts/3"));
-    EXPECT_EQ(asked, 0);
     ASSERT_EQ(form->session().PortNumber(), 5);
 
+    // Opening and painting the window asks the system nothing.
     ShowActive();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, 5000));
-    const QStringList further = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/3")};
-    EXPECT_EQ(form->portChooser().entries(), kStandard + further);
-    // The hand-given device moved down one place, and the session's port number with it.
-    EXPECT_EQ(form->session().PortNumber(), 6);
-    EXPECT_EQ(form->PortEntry(5), QStringLiteral("/dev/pts/3"));
-
-    // Painting again asks nothing more; the next time is when the list opens.
     form->repaint();
     QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(form->portChooser().entries(), kStandard + QStringList{"/dev/pts/3"});
+
+    // A key that moves the closed box's selection reads them first.
+    form->portChooser().setFocus();
+    QTest::keyClick(&form->portChooser(), Qt::Key_Up);
     EXPECT_EQ(asked, 1);
+    const QStringList further = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/3")};
+    EXPECT_EQ(form->portChooser().entries(), kStandard + further);
+    // The key went up from the hand-given device, which had moved down one place.
+    EXPECT_EQ(form->PortEntry(form->SelectedPort()), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(form->session().PortNumber(), 5);
 }
 
 TEST_F(WindowTest, GivenDeviceIsAddedSelectedAndBecomesThePortNumber) {
