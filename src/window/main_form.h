@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "session/form_view.h"
@@ -85,10 +86,12 @@ protected:
 
 private:
     void BuildControls();
+    void NameControlsByTheirLabels();
     void SetTabOrder();
     void WireEvents();
     void UnwireEvents();
     QWidget* Widget(Control control) const;
+    std::array<QPushButton*, 3> Buttons() const;
 
     QGroupBox* m_frame1 = nullptr;
     QLabel* m_label1 = nullptr;
@@ -105,6 +108,7 @@ private:
     QLabel* m_statusPanel = nullptr;
     GuidancePanel* m_guidancePanel = nullptr;
     QShortcut* m_quitShortcut = nullptr;
+    QShortcut* m_stopShortcut = nullptr;
     QFont m_startButtonFont;  // before any shrinking for a caption
 
     ServiceSession* m_session = nullptr;
