@@ -951,7 +951,7 @@ Sie können das Lesen wiederholen, diesen Block überspringen oder den ganzen Le
     <name>velmora::MainForm</name>
     <message>
         <source>Velmora phone service</source>
-        <translation>Velmora Telefonservice</translation>
+        <translation>Velmora-Telefonservice</translation>
     </message>
     <message>
         <source>Port:</source>
@@ -968,6 +968,74 @@ Sie können das Lesen wiederholen, diesen Block überspringen oder den ganzen Le
     <message>
         <source>Write contrast</source>
         <translation>Schreiben</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::phone::PhoneMonitor</name>
+    <message>
+        <source>Off: press %1 in Velmora, then switch the phone on</source>
+        <translation>Aus: in Velmora „%1“ drücken, dann das Telefon einschalten</translation>
+    </message>
+    <message numerus="yes">
+        <source>Off: %n byte(s) on the line went unheard; switch the phone on</source>
+        <translation>
+            <numerusform>Aus: %n Byte auf der Leitung blieb ungehört; Telefon einschalten</numerusform>
+            <numerusform>Aus: %n Byte auf der Leitung blieben ungehört; Telefon einschalten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Boot ROM: answered probe %1, waiting for the upload</source>
+        <translation>Boot-ROM: Abfrage %1 beantwortet, wartet auf den Upload</translation>
+    </message>
+    <message>
+        <source>Boot ROM: taking the upload</source>
+        <translation>Boot-ROM: nimmt den Upload an</translation>
+    </message>
+    <message>
+        <source>Boot ROM: waiting for the probe</source>
+        <translation>Boot-ROM: wartet auf die Abfrage</translation>
+    </message>
+    <message numerus="yes">
+        <source>Boot ROM: %n probe(s) seen</source>
+        <translation>
+            <numerusform>Boot-ROM: %n Abfrage gesehen</numerusform>
+            <numerusform>Boot-ROM: %n Abfragen gesehen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Loader running at %1 baud</source>
+        <translation>Lader läuft mit %1 Baud</translation>
+    </message>
+    <message>
+        <source>Service mode at %1 baud, contrast %2</source>
+        <translation>Servicemodus mit %1 Baud, Kontrast %2</translation>
+    </message>
+    <message>
+        <source>Back to normal after the quit</source>
+        <translation>Nach dem Beenden wieder im Normalbetrieb</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::phone::PhoneWindow</name>
+    <message>
+        <source>Last requests:</source>
+        <translation>Letzte Anfragen:</translation>
+    </message>
+    <message>
+        <source>Switch off</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <source>Switch on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>%1 baud  %2</source>
+        <translation>%1 Baud  %2</translation>
+    </message>
+    <message>
+        <source>none yet</source>
+        <translation>noch keine</translation>
     </message>
 </context>
 </TS>

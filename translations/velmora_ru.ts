@@ -950,7 +950,7 @@ You can retry reading, skip this block or abort whole reading process.</source>
     <name>velmora::MainForm</name>
     <message>
         <source>Velmora phone service</source>
-        <translation>Velmora — GSM-сервис</translation>
+        <translation>Сервис телефонов Velmora</translation>
     </message>
     <message>
         <source>Port:</source>
@@ -967,6 +967,76 @@ You can retry reading, skip this block or abort whole reading process.</source>
     <message>
         <source>Write contrast</source>
         <translation>Записать</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::phone::PhoneMonitor</name>
+    <message>
+        <source>Off: press %1 in Velmora, then switch the phone on</source>
+        <translation>Выключен: нажмите «%1» в Velmora, затем включите телефон</translation>
+    </message>
+    <message numerus="yes">
+        <source>Off: %n byte(s) on the line went unheard; switch the phone on</source>
+        <translation>
+            <numerusform>Выключен: %n байт на линии не услышан; включите телефон</numerusform>
+            <numerusform>Выключен: %n байта на линии не услышаны; включите телефон</numerusform>
+            <numerusform>Выключен: %n байт на линии не услышаны; включите телефон</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Boot ROM: answered probe %1, waiting for the upload</source>
+        <translation>Boot ROM: ответил на опрос %1, ждёт загрузки</translation>
+    </message>
+    <message>
+        <source>Boot ROM: taking the upload</source>
+        <translation>Boot ROM: принимает загрузку</translation>
+    </message>
+    <message>
+        <source>Boot ROM: waiting for the probe</source>
+        <translation>Boot ROM: ждёт опроса</translation>
+    </message>
+    <message numerus="yes">
+        <source>Boot ROM: %n probe(s) seen</source>
+        <translation>
+            <numerusform>Boot ROM: получен %n опрос</numerusform>
+            <numerusform>Boot ROM: получено %n опроса</numerusform>
+            <numerusform>Boot ROM: получено %n опросов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Loader running at %1 baud</source>
+        <translation>Загрузчик работает на %1 бод</translation>
+    </message>
+    <message>
+        <source>Service mode at %1 baud, contrast %2</source>
+        <translation>Сервисный режим на %1 бод, контрастность %2</translation>
+    </message>
+    <message>
+        <source>Back to normal after the quit</source>
+        <translation>Снова в обычном режиме после выхода</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::phone::PhoneWindow</name>
+    <message>
+        <source>Last requests:</source>
+        <translation>Последние запросы:</translation>
+    </message>
+    <message>
+        <source>Switch off</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Switch on</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>%1 baud  %2</source>
+        <translation>%1 бод  %2</translation>
+    </message>
+    <message>
+        <source>none yet</source>
+        <translation>пока нет</translation>
     </message>
 </context>
 </TS>

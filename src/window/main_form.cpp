@@ -24,6 +24,7 @@
 #include "window/port_chooser.h"
 #include "window/port_memory.h"
 #include "window/refused_colour.h"
+#include "window/spoken_panel.h"
 
 // The icon and the loader image are compiled into a static library; nothing there is
 // referenced by name, so the linker keeps them only when asked. Must stand outside any
@@ -76,16 +77,32 @@ void MainForm::WireEvents() {
     connect(m_combo3, &PortChooser::selectionMoved, this, [this] { m_session->Combo3_Click(); });
     // Ctrl+Q is a request to close the window, as the close box's is.
     connect(m_quitShortcut, &QShortcut::activated, this, &QWidget::close);
+    // Escape while the start goes on is its Stop button.
+    connect(m_stopShortcut, &QShortcut::activated, this, [this] {
+        if (m_session->State() == SessionState::Starting && m_startButton->isEnabled()) {
+            m_startButton->click();
+        }
+    });
     m_contrastText->installEventFilter(this);
+    for (QPushButton* button : Buttons()) {
+        button->installEventFilter(this);
+    }
+}
+
+std::array<QPushButton*, 3> MainForm::Buttons() const {
+    return {m_startButton, m_readContrastButton, m_writeContrastButton};
 }
 
 void MainForm::UnwireEvents() {
     // The controls may outlive the session by a moment as the program ends: nothing they do
     // then may reach it.
     m_contrastText->removeEventFilter(this);
+    for (QPushButton* button : Buttons()) {
+        button->removeEventFilter(this);
+    }
     for (QObject* control : std::initializer_list<QObject*>{
              m_startButton, m_readContrastButton, m_writeContrastButton, m_contrastText,
-             m_contrastSlider, m_combo3, m_quitShortcut}) {
+             m_contrastSlider, m_combo3, m_quitShortcut, m_stopShortcut}) {
         disconnect(control, nullptr, this, nullptr);
     }
 }
@@ -104,6 +121,19 @@ void MainForm::SelectStartPort(const QString& givenPort) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != m_contrastText) {
+        // Return and Enter press the focused button, as Space does; a button of a window
+        // (not a dialog) takes neither on its own.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (enter && button != nullptr && (key->modifiers() & ~Qt::KeypadModifier) == 0) {
+            if (!key->isAutoRepeat()) {
+                button->click();
+            }
+            return true;
+        }
+    }
     if (watched == m_contrastText) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -159,6 +189,7 @@ QWidget* MainForm::Widget(Control control) const {
 void MainForm::SetStatusText(const QString& text) {
     // The session gives it in English; the user reads it in their language.
     m_statusPanel->setText(status::Shown(text));
+    SpeakPanel(m_statusPanel, m_statusPanel->text());
 }
 
 QString MainForm::StatusText() const {
@@ -167,6 +198,7 @@ QString MainForm::StatusText() const {
 
 void MainForm::SetGuidance(const QString& text) {
     m_guidancePanel->setGuidance(text);
+    SpeakPanel(m_guidancePanel, text);
 }
 
 QString MainForm::Guidance() const {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "form/form_view.h"
@@ -92,10 +93,12 @@ protected:
 
 private:
     void BuildControls();
+    void NameControlsByTheirLabels();
     void SetTabOrder();
     void WireEvents();
     void UnwireEvents();
     QWidget* Widget(Control control) const;
+    std::array<QPushButton*, 3> Buttons() const;
 
     QGroupBox* m_frame1 = nullptr;
     QLabel* m_label1 = nullptr;
@@ -112,6 +115,7 @@ private:
     QLabel* m_statusPanel = nullptr;
     GuidancePanel* m_guidancePanel = nullptr;
     QShortcut* m_quitShortcut = nullptr;
+    QShortcut* m_stopShortcut = nullptr;
     QFont m_startButtonFont;  // before any shrinking for a caption
 
     ServiceSession* m_session = nullptr;

@@ -16,6 +16,7 @@
 #include "window/guidance_panel.h"
 #include "window/main_form.h"
 #include "window/port_chooser.h"
+#include "window/spoken_panel.h"
 #include "window/twips.h"
 
 namespace velmora {
@@ -144,8 +145,11 @@ void MainForm::BuildControls() {
     m_guidancePanel = new GuidancePanel(m_statusBar);
     m_guidancePanel->setObjectName(QStringLiteral("GuidancePanel"));
     m_statusBar->addWidget(m_guidancePanel, 1);
+    MakeSpokenPanel(m_statusPanel);
+    MakeSpokenPanel(m_guidancePanel);
 
     m_quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
 
     for (QLabel* label : {m_label1, m_label2, m_label3, m_label4}) {
         FitCaption(label, label->text());
@@ -153,9 +157,30 @@ void MainForm::BuildControls() {
     for (QPushButton* button : {m_startButton, m_readContrastButton, m_writeContrastButton}) {
         FitCaption(button, button->text());
     }
+    // The credit line starts under the buttons' left edge and is wider than the frame above
+    // it leaves room for: its text ends within the frame's right edge.
+    const int creditRoom = m_frame1->geometry().right() + 1 - m_label1->x();
+    m_label1->setFont(
+        FittedFont(m_label1->font(), m_label1->text(), creditRoom, Fitting::ShrinkThenNarrow));
+    NameControlsByTheirLabels();
     m_frame1->setFocusPolicy(Qt::NoFocus);
     m_statusBar->setFocusPolicy(Qt::NoFocus);
     SetTabOrder();
+}
+
+void MainForm::NameControlsByTheirLabels() {
+    // A screen reader names each control that takes input by the label before it, in the
+    // window's language: the label is its buddy, and its text without the colon its name.
+    m_label4->setBuddy(m_combo3);
+    m_label2->setBuddy(m_contrastText);
+    m_combo3->setAccessibleName(NameFromLabel(m_label4->text()));
+    const QString contrast = NameFromLabel(m_label2->text());
+    // The slider sets the same value as the box, within the range the label under the box
+    // gives.
+    for (QWidget* control : std::initializer_list<QWidget*>{m_contrastText, m_contrastSlider}) {
+        control->setAccessibleName(contrast);
+        control->setAccessibleDescription(m_label3->text());
+    }
 }
 
 void MainForm::SetTabOrder() {

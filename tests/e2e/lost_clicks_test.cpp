@@ -339,24 +339,46 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, ClickInTheSliderTrack, ::testing::ValuesIn(kW
 
 // ---- The keyboard alone -------------------------------------------------------------------
 
-// The start button holds the focus as the window opens. Space on "Init" starts probing for
-// the phone's boot ROM (which stays silent here, so the probing goes on), Space on "Stop"
-// ends it with "Stopped.", and the focus stays on the start button, so a third Space starts
-// the next Init.
-TEST_F(LostClicks, SpaceStartsStopsAndStartsAgainWithTheKeyboardAlone) {
+// The start button holds the focus as the window opens. A key on "Init" starts probing for
+// the phone's boot ROM (which stays silent here, so the probing goes on), a key while it
+// probes ("Stop") ends it with "Stopped.", and the focus stays on the start button, so a
+// third key starts the next Init. Space, Return and the keypad's Enter press the focused
+// button; Escape is Stop while the start goes on.
+struct KeyCase {
+    const char* name;
+    const char* start;  // xdotool's names of the keys
+    const char* stop;
+    const char* again;
+};
+constexpr KeyCase kKeyCases[] = {
+    {"Space", "space", "space", "space"},
+    {"ReturnThenEscape", "Return", "Escape", "KP_Enter"},
+    {"EnterThenReturn", "KP_Enter", "Return", "Return"},
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeyboardAlone : public LostClicks, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyboardAlone, StartsStopsAndStartsAgain) {
+    const KeyCase& keys = GetParam();
     ASSERT_TRUE(m_run.Start(BlockBefore(), kBlockAttr,
                             {QStringLiteral("--silent"), QStringLiteral("boot")}))
         << qPrintable(m_run.Error());
     XDisplay& display = m_run.Display();
 
-    ASSERT_TRUE(display.Key(QStringLiteral("space"))) << qPrintable(display.Error());
-    ASSERT_TRUE(m_run.WaitForTrace(QStringLiteral("probes after the first Space"), kKeyStartMs,
-                                   [&] { return m_run.Sent().probes >= 2; }))
+    ASSERT_TRUE(display.Key(QString::fromLatin1(keys.start))) << qPrintable(display.Error());
+    ASSERT_TRUE(m_run.WaitForTrace(
+        QStringLiteral("probes after %1 on Init").arg(QString::fromLatin1(keys.start)), kKeyStartMs,
+        [&] { return m_run.Sent().probes >= 2; }))
         << qPrintable(m_run.Error());
 
-    ASSERT_TRUE(display.Key(QStringLiteral("space"))) << qPrintable(display.Error());
+    ASSERT_TRUE(display.Key(QString::fromLatin1(keys.stop))) << qPrintable(display.Error());
     ASSERT_TRUE(m_run.WaitForTrace(
-        QStringLiteral("the probes to stop after the second Space"), kKeyStartMs,
+        QStringLiteral("the probes to stop after %1").arg(QString::fromLatin1(keys.stop)),
+        kKeyStartMs,
         [&] {
             const std::optional<qint64> lastSent =
                 LastBytesNs(m_run.Trace(), TraceKind::FromProgram);
@@ -367,17 +389,23 @@ TEST_F(LostClicks, SpaceStartsStopsAndStartsAgainWithTheKeyboardAlone) {
     EXPECT_EQ(BytesOnLine(m_run.Trace(), TraceKind::FromProgram).size(), probesAtStop)
         << "the first Init sent more than probes:\n"
         << qPrintable(DescribeFrames(m_run.Sent()));
-    Screenshot("Keyboard_stopped");
+    Screenshot(std::string("Keyboard_") + keys.name + "_stopped");
 
-    ASSERT_TRUE(display.Key(QStringLiteral("space"))) << qPrintable(display.Error());
-    EXPECT_TRUE(m_run.WaitForTrace(
-        QStringLiteral("a probe of a second Init after the third Space (%1 probes before it)")
-            .arg(probesAtStop),
-        kKeyStartMs, [&] { return m_run.Sent().probes > probesAtStop; }))
+    ASSERT_TRUE(display.Key(QString::fromLatin1(keys.again))) << qPrintable(display.Error());
+    EXPECT_TRUE(
+        m_run.WaitForTrace(QStringLiteral("a probe of a second Init after %1 (%2 probes before it)")
+                               .arg(QString::fromLatin1(keys.again))
+                               .arg(probesAtStop),
+                           kKeyStartMs, [&] { return m_run.Sent().probes > probesAtStop; }))
         << qPrintable(m_run.Error()) << "The X keyboard focus is on window "
         << qPrintable(display.FocusedWindow()) << ", Velmora's is " << qPrintable(m_run.Window());
-    Screenshot("Keyboard_second_init");
+    Screenshot(std::string("Keyboard_") + keys.name + "_second_init");
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, KeyboardAlone, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velmora::e2e

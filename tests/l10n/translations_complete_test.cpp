@@ -47,10 +47,11 @@ TEST_P(Translations, HoldEveryTextOfTheCodeTranslatedAndNoOther) {
 
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(QStringLiteral(VELMORA_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-                   QDir(QStringLiteral(VELMORA_SOURCE_DIR)).filePath(QStringLiteral("src")),
-                   QStringLiteral("-ts"), copy});
+    const QStringList arguments =
+        QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none")}
+        << QStringLiteral(VELMORA_TRANSLATED_SOURCES).split(QLatin1Char('|'))
+        << QStringLiteral("-ts") << copy;
+    lupdate.start(QStringLiteral(VELMORA_LUPDATE), arguments);
     ASSERT_TRUE(lupdate.waitForFinished(kLupdateDeadlineMs));
     ASSERT_EQ(lupdate.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();

@@ -2,6 +2,8 @@
 // drawn with; in Russian and German every control speaks the language, and pictures of the
 // window and of a box are kept in the build folder for a person to look at.
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +27,9 @@ struct Language {
     const char* locale;
     const char* name;
     bool translated;  // false for English, the language of the texts in the code
+    // What a screen reader calls the port chooser, and the contrast box and slider.
+    const char* portName;
+    const char* contrastName;
 };
 
 void PrintTo(const Language& l, std::ostream* os) {
@@ -119,6 +124,14 @@ TEST_P(WindowInLanguage, EveryControlsTextFitsInTheFontItIsDrawnWith) {
         ASSERT_NE(button, nullptr);
         ExpectFits(button, button->text());
     }
+    // The credit line stands under the frame, from the buttons' left edge: its text ends
+    // within the frame, not past its right edge.
+    const auto* credit = Find<QLabel>("Label1");
+    const auto* frame = Find<QWidget>("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LE(credit->x() + credit->fontMetrics().horizontalAdvance(credit->text()),
+              frame->geometry().right() + 1)
+        << Text(credit, credit->text());
     // The port chooser draws the port's short name in a font of its own.
     const auto* ports = Find<PortChooser>("Combo3");
     ASSERT_NE(ports, nullptr);
@@ -130,6 +143,54 @@ TEST_P(WindowInLanguage, EveryControlsTextFitsInTheFontItIsDrawnWith) {
         form->SetStartCaption(QCoreApplication::translate("Session", caption));
         EXPECT_EQ(start->text(), QCoreApplication::translate("Session", caption));
         ExpectFits(start, start->text());
+    }
+}
+
+// What a screen reader is told of each control that takes input: the label that names it,
+// its role, and the name a reader speaks, in the window's language. A reader speaks the
+// label a control is labelled by before the control's own name; the port chooser's own
+// name is the port chosen (as Qt gives a combo box's name on Linux and the label through
+// the relation), the contrast box's and the slider's is the label's text.
+TEST_P(WindowInLanguage, ScreenReadersNameEveryControlThatTakesInputByItsLabel) {
+    struct Named {
+        const char* control;
+        const char* name;  // without the label's colon
+        QAccessible::Role role;
+        const char* label;        // the label it is labelled by; none for the slider
+        const char* description;  // the range under the box; the chooser's is not ours
+    };
+    const Named controls[] = {
+        {"Combo3", GetParam().portName, QAccessible::ComboBox, "Label4", nullptr},
+        {"ContrastText", GetParam().contrastName, QAccessible::EditableText, "Label2", "(0 - 63)"},
+        {"ContrastSlider", GetParam().contrastName, QAccessible::Slider, nullptr, "(0 - 63)"},
+    };
+    for (const Named& c : controls) {
+        QWidget* widget = Find<QWidget>(c.control);
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(control->role(), c.role) << c.control;
+        if (c.description != nullptr) {
+            EXPECT_EQ(control->text(QAccessible::Description).toStdString(), c.description)
+                << c.control;
+        }
+        const auto labels = control->relations(QAccessible::Label);
+        if (c.label == nullptr) {
+            EXPECT_TRUE(labels.isEmpty()) << c.control;
+        } else {
+            ASSERT_EQ(labels.size(), 1) << c.control;
+            QAccessibleInterface* label = labels.front().first;
+            EXPECT_EQ(label->object()->objectName().toStdString(), c.label) << c.control;
+            EXPECT_EQ(label->text(QAccessible::Name).toStdString(), std::string(c.name) + ":")
+                << c.control;
+        }
+        const QString own = control->text(QAccessible::Name);
+        if (c.role == QAccessible::ComboBox) {
+            EXPECT_EQ(own, Find<QComboBox>(c.control)->currentText()) << c.control;
+            EXPECT_EQ(widget->accessibleName().toStdString(), c.name) << c.control;
+        } else {
+            EXPECT_EQ(own.toStdString(), c.name) << c.control;
+        }
     }
 }
 
@@ -201,9 +262,9 @@ TEST_P(TranslatedWindow, PictureOfABlockErrorBoxWithTranslatedButtons) {
     box->close();
 }
 
-constexpr Language kEnglish{"en_US", "en", false};
-constexpr Language kRussian{"ru_RU", "ru", true};
-constexpr Language kGerman{"de_DE", "de", true};
+constexpr Language kEnglish{"en_US", "en", false, "Port", "Display contrast value"};
+constexpr Language kRussian{"ru_RU", "ru", true, "Порт", "Контрастность экрана"};
+constexpr Language kGerman{"de_DE", "de", true, "Port", "Anzeigekontrast"};
 
 std::string LanguageName(const ::testing::TestParamInfo<Language>& info) {
     return info.param.name;

@@ -11,6 +11,7 @@
 #ifdef VELMORA_PHONE_WINDOW
 #include <QApplication>
 
+#include "l10n/languages.h"
 #include "phone_monitor.h"
 #include "window/phone_window.h"
 #endif
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
         app = std::make_unique<QApplication>(argc, argv);
+        // The window speaks the language Velmora's window beside it speaks.
+        velmora::InstallTranslations();
 #else
         std::fputs(
             "velmora-phone: this build has no window (built with "

@@ -1,5 +1,7 @@
 #include "phone_monitor.h"
 
+#include <QCoreApplication>
+
 #include "link/requests.h"
 
 namespace velmora::phone {
@@ -27,11 +29,21 @@ PhoneMonitor::State PhoneMonitor::CurrentState() const {
     return m_afterQuit ? State::AfterQuit : State::BootRom;
 }
 
+namespace {
+
+// Velmora's start button as the user sees it, by its caption in the user's language.
+QString StartCaption() {
+    return QCoreApplication::translate("Session", "Init");
+}
+
+}  // namespace
+
 QString PhoneMonitor::StateText() const {
     switch (CurrentState()) {
         case State::Off:
             return m_core.UnheardBytes() == 0
-                       ? tr("Off: press Init in Velmora, then switch the phone on")
+                       ? tr("Off: press %1 in Velmora, then switch the phone on")
+                             .arg(StartCaption())
                        : tr("Off: %n byte(s) on the line went unheard; switch the phone on",
                             nullptr, m_core.UnheardBytes());
         case State::BootRom:

@@ -22,6 +22,7 @@ PhoneWindow::PhoneWindow(const PhoneMonitor& monitor, QWidget* parent)
     m_lcd->setGeometry(layout::kLcd);
     m_power->setGeometry(layout::kPowerButton);
     m_power->setObjectName(QStringLiteral("PowerButton"));
+    m_state->setObjectName(QStringLiteral("State"));
     m_state->setGeometry(layout::kState);
     m_state->setWordWrap(true);
     m_state->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
