@@ -4,6 +4,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <qt_windows.h>
+#endif
 
 #include "console/commands.h"
 #include "console/exit_codes.h"
@@ -33,10 +39,26 @@ QByteArray ConsoleBytes(const QString& text) {
 #endif
 }
 
+bool WriteText(std::FILE* stream, const QString& text) {
+#ifdef Q_OS_WIN
+    // A console takes the text as UTF-16: the C library would pass the UTF-8 bytes through
+    // its own ANSI code page on the way (Wine's does), which garbles all but ASCII.
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        const std::wstring wide = text.toStdWString();
+        DWORD written = 0;
+        return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                               nullptr) != 0;
+    }
+#endif
+    return std::fputs(ConsoleBytes(text).constData(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
 void StandardOutput::Write(const QString& text) {
     errno = 0;
-    if ((std::fputs(ConsoleBytes(text).constData(), stdout) < 0 || std::fflush(stdout) != 0) &&
-        m_error == 0) {
+    if (!WriteText(stdout, text) && m_error == 0) {
         m_error = errno != 0 ? errno : EIO;
     }
 }
@@ -257,10 +279,7 @@ int RunCommand(const CommandLine& line) {
     StandardOutput out;
     CommandRun run(
         line, [&out](const QString& text) { out.Write(text); },
-        [](const QString& text) {
-            std::fprintf(stderr, "%s\n", ConsoleBytes(text).constData());
-            std::fflush(stderr);
-        });
+        [](const QString& text) { WriteText(stderr, text + QLatin1Char('\n')); });
     // After SIGHUP the terminal may be gone: writing progress to it must fail with an error,
     // not end the process before the phone has been told to leave its service mode.
 #ifdef SIGPIPE

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,10 @@ namespace velmora {
 // whose console is switched to it as the program starts (its ANSI code page lacks "№" and
 // most names).
 QByteArray ConsoleBytes(const QString& text);
+
+// Writes a text to stdout or stderr and flushes it: as ConsoleBytes to a file or a pipe, as
+// the console's own characters to a Windows console. False when it cannot be written.
+bool WriteText(std::FILE* stream, const QString& text);
 
 // stdout as the program writes it: each text flushed at once and checked. The first failure
 // is kept; the writes after it are tried as well.

@@ -78,10 +78,11 @@ SignalNotifier::~SignalNotifier() {
     if (m_notifier == nullptr) {
         return;
     }
+    // A close waiting in the handler may go on: the program is ending. First, as the system
+    // holds its list of handlers while one runs, so that taking this one off waits for it.
+    ::SetEvent(g_ended);
     ::SetConsoleCtrlHandler(OnCtrl, FALSE);
     delete m_notifier;
-    // A close waiting in the handler may go on: the program is ending.
-    ::SetEvent(g_ended);
     ::CloseHandle(g_arrived);
     g_arrived = nullptr;
     // g_ended stays: a handler may still be waiting on it until the process ends.

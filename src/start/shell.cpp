@@ -54,8 +54,7 @@ QStringList RawArguments(int argc, char** argv) {
 }  // namespace
 
 int Fail(const QString& text, int exitCode) {
-    std::fprintf(stderr, "%s%s\n", kStderrPrefix, ConsoleBytes(text).constData());
-    std::fflush(stderr);
+    WriteText(stderr, QString::fromLatin1(kStderrPrefix) + text + QLatin1Char('\n'));
     return exitCode;
 }
 

@@ -19,6 +19,9 @@ constexpr char kWindowTitle[] = "Velmora 1.0";
 // Bounds for the start of each process, and for the short tools.
 constexpr int kPhoneStartMs = 10000;
 constexpr int kWindowShowMs = 15000;
+// Under Wine the first window of a run may wait for Wine's own programs (its server, the
+// desktop) to start.
+constexpr int kWineWindowShowMs = 60000;
 constexpr int kToolMs = 10000;
 constexpr int kTracePollMs = 20;
 // After the phone has answered, the program still updates its window; this gives the
@@ -56,8 +59,11 @@ void SleepUntilNs(qint64 ns) {
     }
 }
 
-ProgramRun::ProgramRun(QString screenshotPrefix)
-    : m_screenshotPrefix(std::move(screenshotPrefix)) {}
+ProgramRun::ProgramRun(QString screenshotPrefix) : m_screenshotPrefix(std::move(screenshotPrefix)) {
+    if (m_wine) {
+        m_screenshotPrefix.prepend(QStringLiteral("wine-"));
+    }
+}
 
 ProgramRun::~ProgramRun() = default;
 
@@ -124,13 +130,27 @@ bool ProgramRun::StartPhone(const QByteArray& block, quint8 attr, const QStringL
 }
 
 bool ProgramRun::StartVelmora() {
-    if (!m_velmora.Start(VelmoraProgram(), {QStringLiteral("--port"), m_device},
-                         DisplayEnvironment(), Work("velmora.log"))) {
+    QString program = VelmoraProgram();
+    QStringList arguments{QStringLiteral("--port"), m_device};
+    QProcessEnvironment environment = DisplayEnvironment();
+    if (m_wine) {
+        m_comLink.emplace(m_wine->dosDevices, m_device);
+        if (m_comLink->Name().isEmpty()) {
+            m_error = QStringLiteral("no COM port of the Wine prefix was free to link to ") +
+                      m_device + QStringLiteral(" in ") + m_wine->dosDevices;
+            return false;
+        }
+        program = m_wine->runner;
+        arguments = QStringList{m_wine->program, QStringLiteral("--port"), m_comLink->Name()};
+        // Qt on Windows has its own platform plugin only.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+    if (!m_velmora.Start(program, arguments, environment, Work("velmora.log"))) {
         m_error = m_velmora.Error();
         return false;
     }
-    const std::optional<QString> window =
-        m_display.FindWindow(QString::fromLatin1(kWindowTitle), kWindowShowMs);
+    const std::optional<QString> window = m_display.FindWindow(
+        QString::fromLatin1(kWindowTitle), m_wine ? kWineWindowShowMs : kWindowShowMs);
     if (!window) {
         m_error = m_display.Error();
         return false;

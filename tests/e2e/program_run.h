@@ -12,6 +12,7 @@
 #include "phone_store.h"
 #include "support/phone_trace.h"
 #include "support/sent_stream.h"
+#include "under_wine.h"
 #include "x_display.h"
 
 namespace velmora::e2e {
@@ -39,6 +40,9 @@ public:
     // one), then Velmora.
     bool StartPhone(const QByteArray& block, quint8 attr, const QStringList& phoneOptions);
     bool StartVelmora();
+
+    // Whether Velmora is the Windows build under Wine.
+    bool UnderWine() const { return m_wine.has_value(); }
 
     // Reads the phone's trace once into Trace() and Sent(). False, with the reason in
     // Error(), when it cannot be read.
@@ -100,6 +104,9 @@ private:
     // Stopped in the reverse order: the program, the phone, the X server.
     XDisplay m_display;
     ChildProcess m_phone{QStringLiteral("virtual phone")};
+    // The port Velmora opens under Wine; it goes once Velmora has ended.
+    std::optional<cli::WineProgram> m_wine = cli::WineProgramFromEnvironment();
+    std::optional<cli::WineComLink> m_comLink;
     ChildProcess m_velmora{QStringLiteral("velmora")};
     QString m_window;
     QString m_device;

@@ -146,6 +146,47 @@ TEST_P(SessionEnds, TheWindowClosesAsItsCloseRequestDoesAndEndsWith128PlusTheSig
               moment.writing ? kTypedValue : kContrastRead);
 }
 
+// The end of the user's session on Windows (a log off, a shutdown): Windows asks each window
+// (WM_QUERYENDSESSION) and then ends the session (WM_ENDSESSION). With the phone in its
+// service mode the window lets it end through its own close request: the quit request goes
+// out, and the program ends as its close box ends it. Only under Wine, with the helper that
+// sends the two messages named by VELMORA_WINE_END_SESSION (./scripts/windows test); SIGTERM
+// is its Linux counterpart above.
+TEST(WindowsSessionEnds, InServiceModeTheQuitRequestGoesOutAndTheProgramEnds) {
+    ProgramRun run(QStringLiteral("windows-session-ends"));
+    const QString helper = qEnvironmentVariable("VELMORA_WINE_END_SESSION");
+    if (!run.UnderWine() || helper.isEmpty()) {
+        GTEST_SKIP() << "the end of a Windows session: only with velmora.exe under Wine";
+    }
+    ASSERT_TRUE(run.Start(BlockBefore(), kBlockAttr, {})) << qPrintable(run.Error());
+    ASSERT_TRUE(run.Display().Click(run.Window(), CentreOf(kStartButton, &kFrame1)))
+        << qPrintable(run.Display().Error());
+    ASSERT_TRUE(run.WaitForTrace(
+        QStringLiteral("the live command of the value read"), kSessionStartMs,
+        [&] {
+            const auto live = FindFrame(run.Sent(), LiveContrastRequest(kContrastRead));
+            return live && PhoneAnswered(run.Trace(), run.Sent(), *live);
+        }))
+        << qPrintable(run.Error());
+
+    // Exit 0: the window let the session end.
+    EXPECT_TRUE(run.RunOnDisplay(cli::WineProgramFromEnvironment()->runner, {helper, run.Window()}))
+        << qPrintable(run.Error());
+    ASSERT_TRUE(run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
+    EXPECT_EQ(run.Velmora().ExitCode(), std::optional<int>(0));
+
+    ASSERT_TRUE(run.ReadTrace()) << qPrintable(run.Error());
+    const QStringList names = RequestNames(run.Trace());
+    const std::string line = names.join(' ').toStdString();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
+    EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
+    const QString kept = run.Finish(::testing::Test::HasFailure());
+    if (!kept.isEmpty()) {
+        std::cerr << qPrintable(kept);
+    }
+}
+
 std::vector<Ending> AllEndings() {
     std::vector<Ending> all;
     for (const Moment& moment : {kIdle, kWriting}) {

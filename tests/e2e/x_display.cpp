@@ -22,6 +22,14 @@ constexpr char kTypeDelayMs[] = "40";
 }  // namespace
 
 bool XDisplay::Start(const QString& logFile) {
+    // A server that the caller keeps up for a series of runs, one after another: Wine's
+    // desktop, which gives every Windows program its windows, stays on the display it
+    // started on (./scripts/wine-window-tests).
+    const QString given = qEnvironmentVariable("VELMORA_E2E_DISPLAY");
+    if (!given.isEmpty()) {
+        m_name = given;
+        return true;
+    }
     // "-displayfd 1": the server finds a free display itself and tells its number on
     // standard output when it is ready.
     const QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"),

@@ -18,7 +18,7 @@ public:
     XDisplay() = default;
 
     // Starts the server with its log in logFile. False, with the reason in Error(), when it
-    // does not come up.
+    // does not come up. With VELMORA_E2E_DISPLAY set, that running server is used instead.
     bool Start(const QString& logFile);
 
     // ":N", once started.
