@@ -105,7 +105,8 @@ void SessionRun::Written(const ByteString& bytes) {
     // The same bytes again are a resend unless the user was asked, or (for a live command,
     // which the user's edits send) has acted, in between.
     const bool live = ByteAt(bytes, 0) == velmora::kContrastKind;
-    const bool again = bytes == m_lastRequest && !m_asked && !(live && m_userActed);
+    const bool again =
+        bytes == m_lastRequest && !m_asked && !m_endedByReply && !(live && m_userActed);
     m_sendsInARow = again ? m_sendsInARow + 1 : 1;
     if (bounds.tries > 0 && m_sendsInARow > bounds.tries) {
         Fail("a request sent more often in a row than it has tries");
@@ -114,6 +115,7 @@ void SessionRun::Written(const ByteString& bytes) {
     m_bounds = bounds;
     m_asked = false;
     m_userActed = false;
+    m_endedByReply = false;
     m_waitsThisSend = 0;
     m_firingsThisWait = 0;
     m_waitStartMs = m_timer.ElapsedMs();
@@ -144,6 +146,11 @@ void SessionRun::WaitEnded() {
     velmora::Reply reply;
     velmora::AssembleReply(reply, m_readThisWait);
     m_readThisWait.clear();
+    // "Nothing more" ends a block read at once; the same request after it begins another.
+    const bool blockRead = ByteAt(m_lastRequest, 0) == velmora::kBlockKind &&
+                           (IsBlockOp(ByteAt(m_lastRequest, 3), velmora::kReadInfoOp) ||
+                            IsBlockOp(ByteAt(m_lastRequest, 3), velmora::kReadDataOp));
+    m_endedByReply = m_endedByReply || (blockRead && reply.Cmd == velmora::kEndOfReadCmd);
     m_firingsThisWait = 0;
     m_waitStartMs = m_timer.ElapsedMs();
     m_witness.WaitEnded(reply);

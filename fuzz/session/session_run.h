@@ -100,10 +100,11 @@ private:
     int m_waitsThisSend = 0;
     int m_firingsThisWait = 0;
     qint64 m_waitStartMs = 0;
-    // A box was answered, or the user acted, since the last request: a request sent again
-    // is then a new one.
+    // A box was answered, the user acted, or the reply ended the request since the last
+    // one: a request sent again is then a new one.
     bool m_asked = false;
     bool m_userActed = false;
+    bool m_endedByReply = false;
     qsizetype m_guidanceSeen = 0;
     qsizetype m_comLogSeen = 0;
 };
