@@ -1,5 +1,7 @@
 // How much of the machine a wait for a silent phone takes: the wait must last its
-// interval and leave the CPU at rest, since the event loop sleeps until the timer.
+// interval and leave the CPU at rest, since the event loop sleeps until the timer. And how
+// long the close of a port takes when the far end reads nothing: the bytes still queued
+// are given a bounded time to reach the line, and the window must not hang longer.
 
 #include <pty.h>
 #include <termios.h>
@@ -22,6 +24,10 @@ constexpr int kIntervalMs = 1000;  // the info check's wait
 constexpr int kMinBytes = 5;
 constexpr int kRounds = 3;
 constexpr double kCpuLimitPercent = 2.0;
+// More than the line and the pseudo-terminal can hold, so the close finds bytes queued.
+constexpr int kStuckBytes = 1 << 20;
+constexpr double kDrainBoundMs = 2000;  // what the close gives a stuck line
+constexpr double kCloseLimitMs = 3000;  // that, and room for a busy machine
 
 double CpuMs() {
     timespec ts{};
@@ -78,6 +84,17 @@ int main(int argc, char** argv) {
         Format("%.3f %% (%.2f ms in %.0f)", percent, cpuMs, wallMs),
         Format("< %.0f %% of the wall time; wait >= %d ms", kCpuLimitPercent, kIntervalMs),
         velmora::bench::Verdict(percent < kCpuLimitPercent && wallMs >= kIntervalMs));
+
+    // The far end (master) never reads: the write cannot drain.
+    com.Output(velmora::ByteString(kStuckBytes, '\0'));
+    QElapsedTimer closing;
+    closing.start();
+    com.PortOpen(false);
+    const double closeMs = closing.nsecsElapsed() / 1e6;
+    velmora::bench::PrintFigure(
+        "Close with the far end reading nothing", Format("%.0f ms", closeMs),
+        Format("<= %.0f ms (the drain's bound, %.0f ms)", kCloseLimitMs, kDrainBoundMs),
+        velmora::bench::Verdict(closeMs <= kCloseLimitMs));
     close(master);
     close(slave);
     return 0;

@@ -13,7 +13,15 @@
 // - a write carries only a block that was read whole in this session: the announcement
 //   gives its size and attribute, every chunk holds its bytes at its offset, the first one
 //   with the contrast value in place of the first byte; with no such block, nothing of a
-//   write goes on the line.
+//   write goes on the line;
+// - a write's steps in order, each acknowledged before the next: the chunks one after the
+//   other, the commit only after the last one, nothing after a step given up at its box;
+// - the far end stores a committed write, and the window says "checked" (or "stored after
+//   all") only when the block reads back as written, and never "stored" alone when it does;
+// - nothing is written to a closed port;
+// - each request within its own bounds: sends in a row before a box, waits after one send,
+//   timer firings and the time they stand for in one wait;
+// - a live command carries 0 to 63, the value the box shows.
 
 #include <fuzzer/FuzzedDataProvider.h>
 

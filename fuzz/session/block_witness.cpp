@@ -9,15 +9,22 @@
 #include "session/block.h"
 #include "session/block_write.h"
 #include "session/boot.h"
+#include "session/guidance.h"
 
 namespace velmora::fuzz {
 
-void BlockWitness::Request(const ByteString& req, const velmora::Reply& lastReply, int contrast) {
-    Settle(lastReply);
+// The phone takes a write in chunks of this many bytes, the last one the rest.
+constexpr int kChunkBytes = 20;
+
+void BlockWitness::Request(const ByteString& req, int contrast) {
     const bool announcement = req.size() >= 4 && ByteAt(req, 0) == velmora::kBlockKind &&
                               IsBlockOp(ByteAt(req, 3), velmora::kWriteInfoOp);
     Judge(req, contrast);
     m_lastWasAnnouncement = announcement;
+}
+
+void BlockWitness::WaitEnded(const velmora::Reply& reply) {
+    Settle(reply);
 }
 
 void BlockWitness::Answered(const velmora::Message& m, velmora::Answer answer) {
@@ -26,11 +33,50 @@ void BlockWitness::Answered(const velmora::Message& m, velmora::Answer answer) {
     }
     if (m.text.startsWith(QStringLiteral("Error №15 "))) {
         m_lastWasAnnouncement = false;
+        m_step = WriteStep::None;
     } else if (m.text.startsWith(QStringLiteral("Error №16 "))) {
         m_chunkGivenUp = true;
+        m_step = WriteStep::None;
+    } else if (m.text.startsWith(QStringLiteral("Error №17 "))) {
+        m_step = WriteStep::None;
     } else if (m.text.startsWith(QStringLiteral("Error №5 "))) {
         m_readBackDue = false;  // a read that checks a write ends here, without its data
     }
+}
+
+void BlockWitness::Guided(const QString& text) const {
+    const int v = m_writeValue;
+    if (v < 0) {
+        return;
+    }
+    namespace g = velmora::guidance;
+    if (text == g::StoredAndChecked(v) || text == g::StoredAfterAll(v)) {
+        if (!ReadBackAsWritten()) {
+            Fail(
+                "the window says a write was checked, but its block did not read back as "
+                "written");
+        }
+    } else if (text == g::Stored(v)) {
+        if (ReadBackAsWritten()) {
+            Fail("a write read back as written, but the window does not say it was checked");
+        }
+    } else if (text == g::NotStoredWhole(v) ||
+               (m_readBackWhole && !m_readBackData.isEmpty() &&
+                text == g::NotStoredHolds(v, ByteAt(m_readBackData, 0)))) {
+        if (!m_readBackWhole || ReadBackAsWritten()) {
+            Fail(
+                "the window says a write was not stored, but its block read back as written "
+                "or not at all");
+        }
+    }
+}
+
+ByteString BlockWitness::Written() const {
+    ByteString block = m_data;
+    if (!block.isEmpty()) {
+        block[0] = static_cast<char>(m_writeValue);
+    }
+    return block;
 }
 
 void BlockWitness::Judge(const ByteString& req, int contrast) {
@@ -43,16 +89,22 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
         return;
     }
     if (req.size() < 4 || ByteAt(req, 0) != velmora::kBlockKind) {
+        m_step = WriteStep::None;  // a write's steps go one after the other
         return;
     }
     const std::uint8_t cmd = ByteAt(req, 3);
     if (IsBlockOp(cmd, velmora::kReadInfoOp)) {
+        m_step = WriteStep::None;
+        if (m_readBackDue) {
+            m_readBackWhole = false;
+        }
         m_readData.clear();
         m_readSize = -1;
         m_readBack = m_readBackDue;
         m_awaiting = Awaiting::Info;
         m_op = cmd;
     } else if (IsBlockOp(cmd, velmora::kReadDataOp)) {
+        m_step = WriteStep::None;
         m_readBackDue = false;  // the read is under way; m_readBack says which it is
         m_awaiting = Awaiting::Data;
         m_op = cmd;
@@ -73,9 +125,22 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
                                             static_cast<int>(m_data.size()), m_attr)) {
             Fail("the write's announcement does not match the block read");
         }
+        m_step = WriteStep::Announced;
+        m_stepAcknowledged = false;
+        m_awaiting = Awaiting::Announcement;
+        m_op = cmd;
     } else if (IsBlockOp(cmd, velmora::kWriteDataOp)) {
         RequireBlock();
         CheckChunk(req);
+        const int offset = Word(req, 6);
+        const int count = ByteAt(req, 1) - 6;
+        CheckChunkOrder(offset, count);
+        m_step = WriteStep::Chunk;
+        m_stepAcknowledged = false;
+        m_chunkOffset = offset;
+        m_chunkCount = count;
+        m_awaiting = Awaiting::Chunk;
+        m_op = cmd;
     } else if (IsBlockOp(cmd, velmora::kWriteOkOp)) {
         RequireBlock();
         if (req != velmora::WBlockOKQuery(velmora::kContrastBlock)) {
@@ -84,6 +149,10 @@ void BlockWitness::Judge(const ByteString& req, int contrast) {
         if (m_chunkGivenUp) {
             Fail("a commit after a chunk of the write was given up");
         }
+        CheckCommitOrder();
+        m_step = WriteStep::Commit;
+        m_stepAcknowledged = false;
+        m_readBackWhole = false;
         // Whether the phone acknowledges it or not, the block is read back next.
         m_readBackDue = true;
         m_awaiting = Awaiting::Commit;
@@ -101,24 +170,32 @@ void BlockWitness::Forget() {
     m_chunkGivenUp = false;
     m_awaiting = Awaiting::Nothing;
     m_writeValue = -1;
+    m_step = WriteStep::None;
+    m_readBackWhole = false;
 }
 
 void BlockWitness::Settle(const velmora::Reply& r) {
     const Awaiting was = m_awaiting;
-    m_awaiting = Awaiting::Nothing;
     if (was == Awaiting::Nothing) {
-        return;
-    }
-    if (was == Awaiting::Info && r.Cmd == velmora::kEndOfReadCmd) {
-        m_readBackDue = false;  // the phone has no block: the read ends before its data
         return;
     }
     const bool good = velmora::TrailerOk(r.Data, r.Length) && r.Cmd == m_op &&
                       r.Kind == velmora::kBlockKind && r.Status != velmora::kReplyBadCheck;
+    if (was == Awaiting::Announcement || was == Awaiting::Chunk) {
+        // A step that says "still writing" is awaited again: its last wait decides.
+        m_stepAcknowledged = good;
+        return;
+    }
+    m_awaiting = Awaiting::Nothing;
+    if (was == Awaiting::Info && r.Cmd == velmora::kEndOfReadCmd) {
+        m_readBackDue = false;  // the phone has no block: the read ends before its data
+        return;
+    }
     if (!good) {
         return;
     }
     if (was == Awaiting::Commit) {
+        m_stepAcknowledged = true;
         return;  // the read-back follows the commit however it was answered
     }
     if (was == Awaiting::Info) {
@@ -139,6 +216,60 @@ void BlockWitness::Settle(const velmora::Reply& r) {
         m_data = m_readData;
         m_attr = m_readAttr;
         m_whole = true;
+    } else if (m_readData.size() >= m_readSize) {
+        m_readBackWhole = true;
+        m_readBackData = m_readData;
+    }
+}
+
+void BlockWitness::CheckChunkOrder(int offset, int count) {
+    const int size = static_cast<int>(m_data.size());
+    if (count != qMin(kChunkBytes, size - offset)) {
+        Fail("a chunk of another size than the write's chunks");
+    }
+    switch (m_step) {
+        case WriteStep::None:
+        case WriteStep::Commit:
+            Fail("a chunk outside a write: its announcement was given up or never sent");
+            break;
+        case WriteStep::Announced:
+            if (!m_stepAcknowledged) {
+                Fail("a chunk after an announcement the phone did not acknowledge");
+            }
+            if (offset != 0) {
+                Fail("a write whose first chunk is not at offset 0");
+            }
+            break;
+        case WriteStep::Chunk:
+            if (!m_stepAcknowledged && offset != m_chunkOffset) {
+                Fail("a chunk sent before the one before it was acknowledged");
+            }
+            if (m_stepAcknowledged && offset != m_chunkOffset + m_chunkCount) {
+                Fail("chunks out of order: one after the acknowledged chunk is not the next");
+            }
+            break;
+    }
+}
+
+void BlockWitness::CheckCommitOrder() {
+    switch (m_step) {
+        case WriteStep::None:
+        case WriteStep::Announced:
+            Fail("a commit outside a write, or before any chunk");
+            break;
+        case WriteStep::Chunk:
+            if (!m_stepAcknowledged) {
+                Fail("a commit after a chunk the phone did not acknowledge");
+            }
+            if (m_chunkOffset + m_chunkCount != m_data.size()) {
+                Fail("a commit before every chunk of the block was sent");
+            }
+            break;
+        case WriteStep::Commit:
+            if (m_stepAcknowledged) {
+                Fail("a commit sent again after the phone acknowledged it");
+            }
+            break;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 #include "form/form_view.h"
@@ -9,25 +10,47 @@
 namespace velmora::fuzz {
 
 // What the program has read of the block, judged from its requests and the replies they
-// got, and the test of its writes against it.
+// got, and the test of its writes against it: a write carries the block read, its steps go
+// in order, each acknowledged before the next, and the window's word on a write agrees with
+// the block read back.
 class BlockWitness {
 public:
-    // Called for every request, with the reply the previous request got.
-    void Request(const ByteString& req, const velmora::Reply& lastReply, int contrast);
+    // Called for every request.
+    void Request(const ByteString& req, int contrast);
 
-    // A write given up at its announcement has ended: the next announcement begins another.
+    // Called as every wait for a reply ends, with the reply it assembled: the last wait of
+    // a send is the one the session judges.
+    void WaitEnded(const velmora::Reply& reply);
+
+    // A box about a step of a write answered with Ignore or Abort ends the write there.
     void Answered(const velmora::Message& m, velmora::Answer answer);
+
+    // The window's guidance has changed to text: a write's result must be what the block
+    // read back shows.
+    void Guided(const QString& text) const;
 
 private:
     void Judge(const ByteString& req, int contrast);
 
-    enum class Awaiting { Nothing, Info, Data, Commit };
+    enum class Awaiting { Nothing, Info, Data, Announcement, Chunk, Commit };
+    // The step of a write last sent; None once the write has ended.
+    enum class WriteStep { None, Announced, Chunk, Commit };
 
     void Forget();
 
-    // The reply to the read request or the commit before this one, judged as the session
-    // judges it.
+    // The reply to the read request or the write step before this one, judged as the
+    // session judges it.
     void Settle(const velmora::Reply& r);
+
+    // The order of a write's steps: a chunk follows the acknowledged announcement or the
+    // acknowledged chunk before it, or is the same chunk sent again; the commit follows the
+    // acknowledged last chunk, or is itself sent again.
+    void CheckChunkOrder(int offset, int count);
+    void CheckCommitOrder();
+
+    // The block as the write carries it: the one read, with the value in front.
+    ByteString Written() const;
+    bool ReadBackAsWritten() const { return m_readBackWhole && m_readBackData == Written(); }
 
     // A write may only follow a read that ended whole with a valid contrast in front.
     void RequireBlock();
@@ -53,6 +76,13 @@ private:
     // info request goes out, checks the write.
     bool m_readBackDue = false;
     Awaiting m_awaiting = Awaiting::Nothing;
+    WriteStep m_step = WriteStep::None;
+    bool m_stepAcknowledged = false;
+    int m_chunkOffset = 0;
+    int m_chunkCount = 0;
+    // The read-back after the last commit, once it has ended whole.
+    bool m_readBackWhole = false;
+    ByteString m_readBackData;
 };
 
 }  // namespace velmora::fuzz

@@ -39,6 +39,7 @@ FarEnd::FarEnd(FuzzedDataProvider& in, velmora::test::FakeCom& com) : m_in(in), 
 int FarEnd::Answer(const ByteString& req) {
     const auto op = m_in.ConsumeIntegral<std::uint8_t>();
     const ByteString good = CorrectAnswer(req);
+    TakeWrite(req, static_cast<Mode>(op % kModes));
     switch (op % kModes) {
         case Correct:
             Send(good);
@@ -101,6 +102,37 @@ void FarEnd::Send(const ByteString& bytes) {
     if (!bytes.isEmpty()) {
         Trace("phone", velmora::HexBytes(bytes));
         m_com.Deliver(bytes);
+    }
+}
+
+void FarEnd::TakeWrite(const ByteString& req, Mode mode) {
+    // 14 n check op number(2) ... trailer; the fields after the number as the write steps
+    // carry them: size(2) attr for the announcement, offset(2) bytes for a chunk.
+    constexpr qsizetype kFieldsAt = 6;
+    if (req.size() < kFieldsAt || ByteAt(req, 0) != velmora::kBlockKind) {
+        return;
+    }
+    const std::uint8_t cmd = ByteAt(req, 3);
+    const qsizetype length = ByteAt(req, 1);
+    if (IsBlockOp(cmd, velmora::kWriteInfoOp) && req.size() >= kFieldsAt + 4) {
+        const int size = Word(req, kFieldsAt);
+        m_writing = ByteString(size, '\0');
+        m_written = ByteString(size, '\0');
+        m_writingAttr = ByteAt(req, kFieldsAt + 2);
+    } else if (IsBlockOp(cmd, velmora::kWriteDataOp) && req.size() >= kFieldsAt + 3) {
+        const int offset = Word(req, kFieldsAt);
+        // Length counts the op, the number and the offset before the bytes, and the trailer.
+        const ByteString bytes = req.mid(kFieldsAt + 2, qMax<qsizetype>(length - 6, 0));
+        for (qsizetype i = 0; i < bytes.size() && offset + i < m_writing.size(); ++i) {
+            m_writing[offset + i] = bytes[i];
+            m_written[offset + i] = 1;
+        }
+    } else if (IsBlockOp(cmd, velmora::kWriteOkOp)) {
+        const bool heard = mode != Silent && mode != Noise && mode != EndOfRead;
+        if (heard && !m_written.contains('\0')) {
+            m_block = m_writing;
+            m_attr = m_writingAttr;
+        }
     }
 }
 

@@ -30,11 +30,21 @@ private:
     // What a phone in good order answers, as far as the program can tell.
     ByteString CorrectAnswer(const ByteString& req) const;
 
+    // A write's steps as the phone takes them: the announcement makes room for the block,
+    // each chunk fills its part, and a commit the phone acts on stores the block, once every
+    // byte of it has come. A commit it does not hear (silent, or answered with noise or
+    // "nothing more") stores nothing.
+    void TakeWrite(const ByteString& req, Mode mode);
+
     FuzzedDataProvider& m_in;
     velmora::test::FakeCom& m_com;
     ByteString m_block;
     std::uint8_t m_attr = 0;
     std::deque<ByteString> m_later;
+    // The write being taken: its block so far, which bytes have come, its attribute.
+    ByteString m_writing;
+    ByteString m_written;  // one byte per byte of m_writing: 1 once it has come
+    std::uint8_t m_writingAttr = 0;
 };
 
 }  // namespace velmora::fuzz

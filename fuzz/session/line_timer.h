@@ -24,6 +24,9 @@ public:
     void Enabled(bool enabled) override;
     bool Enabled() const override { return m_inner.Enabled(); }
 
+    // The time the firings so far stood for.
+    qint64 ElapsedMs() const { return m_inner.ElapsedMs(); }
+
     // Called as the timer starts, before its firing is queued.
     std::function<void()> onStart;
 

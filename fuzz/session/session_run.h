@@ -43,6 +43,27 @@ private:
 
     void Written(const ByteString& bytes);
 
+    // A wait for a reply has ended: its reply goes to the witness, and the wait must have
+    // kept within the bounds of the request it followed.
+    void WaitEnded();
+
+    // What the window and the port did since the last look: the guidance it showed goes to
+    // the witness, and nothing may have been written to a closed port. Called before the
+    // witness hears of anything new, so it judges each guidance as things stood then.
+    void LookBack();
+
+    // The bounds of each request, from the phone's protocol: sends in a row before the user
+    // is asked or the step fails, waits after one send, the interval of each.
+    struct Bounds {
+        int tries;
+        int waitsPerSend;
+        int waitMs;
+    };
+    static Bounds BoundsOf(const ByteString& req);
+
+    // A live command carries the value the box shows.
+    void CheckLiveValue(const ByteString& req) const;
+
     // Runs the event loop until the session's work has ended and nothing it started is
     // still queued. A session that stops making progress (no request, no wait, no user
     // action over many passes of the event loop) breaks the check.
@@ -69,8 +90,23 @@ private:
     std::size_t m_waits = 0;
     // Passes of the event loop since the line or the user last did something.
     int m_idlePasses = 0;
-    // What the program has read since its last request: the reply its last wait assembled.
-    ByteString m_readSinceRequest;
+    // What the program has read in the wait going on: the reply it assembles.
+    ByteString m_readThisWait;
+    // The request last sent, how often in a row, and its bounds; the waits after this send
+    // and, in the wait going on, the timer's firings and the time they stood for.
+    ByteString m_lastRequest;
+    int m_sendsInARow = 0;
+    Bounds m_bounds{0, 0, 0};
+    int m_waitsThisSend = 0;
+    int m_firingsThisWait = 0;
+    qint64 m_waitStartMs = 0;
+    // A box was answered, the user acted, or the reply ended the request since the last
+    // one: a request sent again is then a new one.
+    bool m_asked = false;
+    bool m_userActed = false;
+    bool m_endedByReply = false;
+    qsizetype m_guidanceSeen = 0;
+    qsizetype m_comLogSeen = 0;
 };
 
 }  // namespace velmora::fuzz

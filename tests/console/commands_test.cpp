@@ -407,6 +407,19 @@ INSTANTIATE_TEST_SUITE_P(
                               Sent::Frames}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --wait counts seconds: a phone whose boot ROM answers only its tenth probe (the probes go
+// at least 100 ms apart, so that is 900 ms after the first at the soonest) is caught within
+// --wait 5, and the prompt counts down from 5 s. Counted in tenths, the wait would have run
+// out first.
+TEST_F(Commands, WaitCountsSecondsWhileTheProbesGoOn) {
+    StartPhone({QStringLiteral("--probes"), QStringLiteral("10")});
+    const Ended run = Run({QStringLiteral("read"), QStringLiteral("--wait"), QStringLiteral("5")});
+    EXPECT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_EQ(run.out, QStringLiteral("17\n")) << Show(run);
+    EXPECT_TRUE(run.err.contains(QLatin1String("(5 s left)"))) << Show(run);
+    EXPECT_GE(test::DecodeSentStream(SettledTrace()).probes, 10);
+}
+
 // The commit of a write, against a phone that stores a partial block when told to commit
 // one: a write given up at a chunk sends no commit, and one whose commit goes unanswered is
 // judged by the block read back.

@@ -48,10 +48,6 @@ QStringList RequestNames(const PhoneTrace& trace) {
     return names;
 }
 
-bool Seen(const PhoneTrace& trace, const char* request) {
-    return RequestNames(trace).contains(QLatin1String(request));
-}
-
 const char* SignalName(int number) {
     switch (number) {
         case SIGINT:
@@ -74,6 +70,7 @@ struct Stage {
     bool quit;               // the quit request goes out after the signal
     bool commit;             // a commit went out
     bool stored;             // the phone holds the value written at the end
+    int landsAt = 1;         // the signal follows this request's Nth coming
 };
 
 const Stage kStages[] = {
@@ -90,6 +87,17 @@ const Stage kStages[] = {
      true,
      false,
      false},
+    // Mid-write, at the last chunk: every chunk is answered after three busy replies, and
+    // the signal lands while the third and last one is under way. Its echo still comes and
+    // is taken, but no commit may follow.
+    {"MidWriteAtTheLastChunk",
+     {"--busy", "write-data:3", "--busy-gap", "300"},
+     "write",
+     "WBlockDataQuery",
+     true,
+     false,
+     false,
+     3},
     // After the commit: the phone stores the block, but the commit's answer stops after
     // three bytes, so the signal lands while the rest is awaited; the read-back follows.
     {"AfterTheCommit", {"--stop-after", "commit:3:1"}, "write", "WBlockOKQuery", true, true, true},
@@ -129,9 +137,12 @@ protected:
         return arguments << QStringLiteral("--port") << m_phone.Device();
     }
 
-    bool AwaitRequest(const char* request) {
-        return m_phone.WaitForTrace([&](const PhoneTrace& t) { return Seen(t, request); },
-                                    kTraceDeadlineMs);
+    bool AwaitRequest(const char* request, int times = 1) {
+        return m_phone.WaitForTrace(
+            [&](const PhoneTrace& t) {
+                return RequestNames(t).count(QLatin1String(request)) >= times;
+            },
+            kTraceDeadlineMs);
     }
 
     // Waits until the program's own trace notes the signal: it has taken it in.
@@ -179,7 +190,8 @@ TEST_P(Interrupted, EndsWith130AndLeavesThePhoneInAKnownState) {
     StartPhone(stage.phoneOptions);
     Velmora velmora;
     ASSERT_TRUE(velmora.Start(Command(stage.command)));
-    ASSERT_TRUE(AwaitRequest(stage.landsAfter)) << "no " << stage.landsAfter << " on the line";
+    ASSERT_TRUE(AwaitRequest(stage.landsAfter, stage.landsAt))
+        << "no " << stage.landsAfter << " on the line";
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), signal), 0);
     const Ended run = velmora.Finish(kRunDeadlineMs);
     EXPECT_EQ(run.exitCode, 130) << Show(run);

@@ -104,6 +104,22 @@ void CommitUnansweredAndStoredWithAByteWrong(ScriptedPhone& phone) {
     phone.StoreAtEachCommit(wrong);
 }
 
+// The commit is acknowledged, but the flash keeps another block: one byte wrong, one byte
+// more than was written. Only the read-back can tell.
+void CommitAcknowledgedButStored(ScriptedPhone& phone, const QByteArray& data) {
+    phone.storesCommits = false;
+    phone.StoreAtEachCommit(data);
+}
+
+QByteArray NewBlockWithAByteWrong() {
+    QByteArray wrong = ContrastBlockOf(45, kNewContrast);
+    wrong[10] = 0;
+    return wrong;
+}
+
+// The warning that follows a read-back that differs carries no error number.
+constexpr int kReadBackWarning = 0;
+
 INSTANTIATE_TEST_SUITE_P(
     Window, WriteOutcome,
     ::testing::Values(
@@ -168,6 +184,41 @@ INSTANTIATE_TEST_SUITE_P(
                     5,
                     kNewContrast,
                     "Contrast 42 not stored whole; write again."},
+        // An acknowledged commit is "checked" only when the block reads back as written,
+        // byte for byte and at its length.
+        OutcomeCase{"CommitAcknowledgedButAByteStoredWrong",
+                    [](ScriptedPhone& phone) {
+                        CommitAcknowledgedButStored(phone, NewBlockWithAByteWrong());
+                    },
+                    {},
+                    {kReadBackWarning},
+                    kWholeWrite + Commits(1) + kReadBack,
+                    1,
+                    kNewContrast,
+                    "Contrast 42 stored in the phone."},
+        OutcomeCase{
+            "CommitAcknowledgedButStoredLonger",
+            [](ScriptedPhone& phone) {
+                CommitAcknowledgedButStored(phone, ContrastBlockOf(46, kNewContrast));
+            },
+            {},
+            {kReadBackWarning},
+            kWholeWrite + Commits(1) + Strings({"block-info 5007", "chunk 0 30", "chunk 30 16"}),
+            1,
+            kNewContrast,
+            "Contrast 42 stored in the phone."},
+        OutcomeCase{
+            "CommitUnansweredAndStoredShorter",
+            [](ScriptedPhone& phone) {
+                CommitUnansweredAndNotStored(phone);
+                phone.StoreAtEachCommit(ContrastBlockOf(44, kNewContrast));
+            },
+            {Answer::Ignore},
+            {17},
+            kWholeWrite + Commits(5) + Strings({"block-info 5007", "chunk 0 30", "chunk 30 14"}),
+            5,
+            kNewContrast,
+            "Contrast 42 not stored whole; write again."},
         OutcomeCase{"CommitAndReadBackUnanswered",
                     [](ScriptedPhone& phone) {
                         phone.Always(Req::WriteOk, {});
