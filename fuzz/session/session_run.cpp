@@ -22,10 +22,6 @@ constexpr int kMaxIdlePasses = 1000;
 constexpr int kMaxTypedValue = 70;  // a little past the highest contrast
 constexpr int kMaxTypedChars = 6;
 
-// Key codes of the arrow keys in the contrast box.
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
-
 SessionRun::SessionRun(FuzzedDataProvider& in)
     : m_in(in),
       m_far(in, m_com),
@@ -121,8 +117,9 @@ void SessionRun::Act(int action) {
         case kKeyUpAction:
         case kKeyDownAction:
             if (m_view.IsEnabled(Control::ContrastText)) {
-                m_session.ContrastText_KeyDown(action % kActions == kKeyUpAction ? kKeyUp
-                                                                                 : kKeyDown);
+                m_session.ContrastText_KeyDown(action % kActions == kKeyUpAction
+                                                   ? velmora::kKeyCodeUp
+                                                   : velmora::kKeyCodeDown);
             }
             break;
         case kSlide:
