@@ -193,7 +193,7 @@ QCoro::Task<int> RunOnPhone(CommandRun& run, Link& link) {
         Leave(link, ui, true);
         co_return run.Fail(MissingOnPhone(line.restoreFile, run.ToRestore()), kExitBadFile);
     }
-    if (!read.whole || read.outcome != kOutcomeDone) {
+    if (!read.whole || read.outcome != Outcome::Done) {
         Leave(link, ui, true);
         const QString why =
             restoring
