@@ -1,6 +1,6 @@
 #include "phone_monitor.h"
 
-#include "link/requests.h"
+#include "frame_bytes.h"
 
 namespace velmora::phone {
 
@@ -61,7 +61,7 @@ int PhoneMonitor::Contrast() const {
 }
 
 int PhoneMonitor::StoredContrast() const {
-    const StoredBlock* block = m_core.Store().Find(kContrastBlock);
+    const StoredBlock* block = m_core.Store().Find(bytes::kContrastBlock);
     if (block == nullptr || block->data.isEmpty()) {
         return kFallbackContrast;
     }
