@@ -97,7 +97,8 @@ void BM_JudgeChunkReply(benchmark::State& state) {
         velmora::ClearReply(r);
         velmora::AssembleReply(r, reply);
         const bool good = velmora::TrailerOk(r.Data, r.Length) && r.Cmd == 0x14 &&
-                          r.Kind == velmora::kBlockKind && r.Status != velmora::kReplyBadCheck;
+                          r.Kind == velmora::kBlockKind &&
+                          r.Status != velmora::ReplyStatus::BadCheck;
         if (good) {
             data = r.Data.mid(4, r.Length - 2);
         }

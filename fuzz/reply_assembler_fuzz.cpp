@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AssembleReply(reply, all.mid(static_cast<qsizetype>(at), static_cast<qsizetype>(batch)));
     }
     Check(reply.Data == all);
-    Check(reply.Status <= kReplyBadCheck);
+    Check(reply.Status <= ReplyStatus::BadCheck);
     if (size >= 1) {
         Check(reply.Kind == data[0]);
     }
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // (never for Length 0), else a wrong check byte, else not complete.
     const bool complete = size >= 4 && data[1] > 0 && size >= std::size_t(data[1]) + 3;
     const bool badCheck = size >= 3 && data[2] != (data[0] ^ data[1]);
-    Check(reply.Status == (complete   ? kReplyComplete
-                           : badCheck ? kReplyBadCheck
-                                      : kReplyIncomplete));
+    Check(reply.Status == (complete   ? ReplyStatus::Complete
+                           : badCheck ? ReplyStatus::BadCheck
+                                      : ReplyStatus::Incomplete));
 
     // The trailer test, worked out byte by byte: the last byte against the XOR of the first
     // Length + 2 bytes, or of all of them when fewer came; empty data passes.
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(TrailerOk(checked, ByteAt(checked, 1)));
     velmora::Reply own;
     AssembleReply(own, checked);
-    Check(own.Status == kReplyComplete);
+    Check(own.Status == ReplyStatus::Complete);
     Check(own.Data == checked);
     const ByteString plain = MakeFrame(data != nullptr && size > 0 ? data[0] : 0, all.left(255));
     Check(plain.size() == 3 + all.left(255).size());

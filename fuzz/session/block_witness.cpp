@@ -180,7 +180,7 @@ void BlockWitness::Settle(const velmora::Reply& r) {
         return;
     }
     const bool good = velmora::TrailerOk(r.Data, r.Length) && r.Cmd == m_op &&
-                      r.Kind == velmora::kBlockKind && r.Status != velmora::kReplyBadCheck;
+                      r.Kind == velmora::kBlockKind && r.Status != velmora::ReplyStatus::BadCheck;
     if (was == Awaiting::Announcement || was == Awaiting::Chunk) {
         // A step that says "still writing" is awaited again: its last wait decides.
         m_stepAcknowledged = good;

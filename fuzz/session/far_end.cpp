@@ -4,11 +4,29 @@
 #include <string>
 
 #include "fuzz/session/fuzz_common.h"
-#include "link/frame.h"
-#include "link/requests.h"
 #include "session/boot.h"
+#include "tools/phone/frame_bytes.h"
 
 namespace velmora::fuzz {
+
+// The far end frames its answers with the virtual phone's byte tables, not with the
+// program's codec, so a fault there is not mirrored in the answers.
+namespace wire = velmora::phone::bytes;
+
+namespace {
+
+// The boot ROM's bytes: the probe and its answer, the check byte after the loader and the
+// confirmation.
+constexpr std::uint8_t kProbe = 0x55;
+constexpr std::uint8_t kProbeAnswer = 0xA0;
+constexpr std::uint8_t kUploadCheck = 0xFE;
+constexpr std::uint8_t kUploadConfirmed = 0xA5;
+
+bool IsOf(std::uint8_t cmd, wire::BlockCodes codes) {
+    return cmd == codes.low || cmd == codes.high;
+}
+
+}  // namespace
 
 // The block the far end serves: up to this many bytes (three chunks of the read, four of
 // the write), and a first byte up to a little past the highest contrast.
@@ -66,7 +84,7 @@ int FarEnd::Answer(const ByteString& req) {
             }
             break;
         case Busy: {
-            const ByteString busy = velmora::MakeCheckedFrame(Bytes({velmora::kBusyCmd}));
+            const ByteString busy = wire::BlockFrame(wire::OneByte(wire::kBusyCode));
             Send(busy);
             const int more = m_in.ConsumeIntegralInRange(0, kMaxBusyRun);
             for (int i = 0; i < more; ++i) {
@@ -76,7 +94,7 @@ int FarEnd::Answer(const ByteString& req) {
             break;
         }
         case EndOfRead:
-            Send(velmora::MakeCheckedFrame(Bytes({velmora::kEndOfReadCmd})));
+            Send(wire::BlockFrame(wire::OneByte(wire::kEndOfReadCode)));
             break;
         case Late: {
             const auto at =
@@ -142,40 +160,39 @@ ByteString FarEnd::CorrectAnswer(const ByteString& req) const {
     }
     const std::uint8_t kind = ByteAt(req, 0);
     if (req.size() == 1) {
-        if (kind == velmora::kBootProbe) {
-            return Bytes({velmora::kBootAnswer});
+        if (kind == kProbe) {
+            return Bytes({kProbeAnswer});
         }
-        if (kind == velmora::kBootCheckByte) {
-            return Bytes({velmora::kBootConfirmed});
+        if (kind == kUploadCheck) {
+            return Bytes({kUploadConfirmed});
         }
         return {};
     }
     if (kind == kLoaderLength && req.size() == kLoaderLength + 1) {
         return {};  // the loader: the phone answers the check byte that follows
     }
-    if (req == velmora::InfoQuery()) {
-        return velmora::MakeFrame(velmora::kInfoKind,
-                                  Bytes({velmora::kInfoCmd, 0x00, velmora::kInfoReplyEnd}));
+    if (req == wire::Bytes(wire::kInfoRequest)) {
+        return wire::Frame(wire::kInfoKind, Bytes({wire::kInfoCmd, 0x00, 0xAA}));
     }
-    if (req == velmora::SpeedQuery()) {
-        return velmora::MakeFrame(velmora::kSpeedKind, velmora::SpeedReplyTail());
+    if (req == wire::Bytes(wire::kSpeedRequest)) {
+        return wire::Frame(wire::kSpeedKind, wire::Bytes(wire::kSpeedPayload));
     }
-    if (req.size() == 5 && kind == velmora::kContrastKind) {
-        return velmora::MakeFrame(velmora::kContrastKind,
-                                  Bytes({velmora::kSetContrastCmd, ByteAt(req, 4)}));
+    if (req.size() == 5 && kind == wire::kContrastKind) {
+        return wire::Frame(wire::kContrastKind, Bytes({wire::kContrastCmd, ByteAt(req, 4)}));
     }
-    if (kind != velmora::kBlockKind || req.size() < 6) {
+    if (kind != wire::kBlockKind || req.size() < 6) {
         return {};
     }
-    const std::uint8_t cmd = ByteAt(req, 3);
-    if (IsBlockOp(cmd, velmora::kReadInfoOp)) {
-        return velmora::MakeCheckedFrame(
+    const std::uint8_t cmd = ByteAt(req, wire::kCmdOffset);
+    if (IsOf(cmd, wire::kReadInfoCodes)) {
+        return wire::BlockFrame(
             Bytes({cmd, int(m_block.size() & 0xFF), int(m_block.size() >> 8), m_attr}));
     }
-    if (IsBlockOp(cmd, velmora::kReadDataOp) && req.size() >= 11) {
-        return velmora::MakeCheckedFrame(Bytes({cmd}) + m_block.mid(Word(req, 6), Word(req, 8)));
+    if (IsOf(cmd, wire::kReadDataCodes) && req.size() >= 11) {
+        return wire::BlockFrame(Bytes({cmd}) + m_block.mid(wire::Word(req, wire::kArgOffset),
+                                                           wire::Word(req, wire::kArgOffset + 2)));
     }
-    return velmora::MakeCheckedFrame(Bytes({cmd}));
+    return wire::BlockFrame(Bytes({cmd}));
 }
 
 }  // namespace velmora::fuzz

@@ -29,10 +29,6 @@ constexpr int kMaxBusyWaits = 12;
 constexpr int kTopContrast = 63;
 constexpr int kLiveWaitMs = 500;
 
-// Key codes of the arrow keys in the contrast box.
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
-
 SessionRun::SessionRun(FuzzedDataProvider& in)
     : m_in(in),
       m_far(in, m_com),
@@ -239,8 +235,9 @@ void SessionRun::Act(int action) {
         case kKeyUpAction:
         case kKeyDownAction:
             if (m_view.IsEnabled(Control::ContrastText)) {
-                m_session.ContrastText_KeyDown(action % kActions == kKeyUpAction ? kKeyUp
-                                                                                 : kKeyDown);
+                m_session.ContrastText_KeyDown(action % kActions == kKeyUpAction
+                                                   ? velmora::kKeyCodeUp
+                                                   : velmora::kKeyCodeDown);
             }
             break;
         case kSlide:

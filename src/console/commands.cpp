@@ -280,7 +280,7 @@ QCoro::Task<std::optional<RunEnd>> PhoneRun::ReadFirst() {
         co_return RunEnd::Failed(MissingOnPhone(m_line.restoreFile, m_run.ToRestore()),
                                  kExitBadFile);
     }
-    if (!m_read.whole || m_read.outcome != kOutcomeDone) {
+    if (!m_read.whole || m_read.outcome != Outcome::Done) {
         const QString why =
             restoring
                 ? QCoreApplication::translate("Console", "the phone did not hand it out whole")

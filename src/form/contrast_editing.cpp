@@ -8,10 +8,6 @@ namespace velmora {
 
 namespace {
 
-// Key codes of the arrow keys that step the value in the text box.
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
-
 // Values the text box accepts lie below this; their rounded value must not exceed the
 // highest contrast either (63.5 rounds to 64 and is refused).
 constexpr double kContrastLimit = kMaxContrast + 1;
@@ -48,9 +44,9 @@ void ServiceSession::ContrastText_KeyDown(int keyCode) {
     if (!t) {
         return;
     }
-    if (keyCode == kKeyUp && *t < kMaxContrast) {
+    if (keyCode == kKeyCodeUp && *t < kMaxContrast) {
         m_view.SetContrastText(NumberText(*t + 1, QLocale()));
-    } else if (keyCode == kKeyDown && *t > 0) {
+    } else if (keyCode == kKeyCodeDown && *t > 0) {
         m_view.SetContrastText(NumberText(*t - 1, QLocale()));
     }
 }

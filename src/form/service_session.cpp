@@ -6,16 +6,10 @@
 #include "session/boot_image.h"
 #include "session/live_contrast.h"
 #include "session/messages.h"
+#include "session/service_start.h"
 #include "session/status_texts.h"
 
 namespace velmora {
-
-namespace {
-
-// The line settings the window starts with; each Init run sets its own before opening.
-constexpr char kLoadSettings[] = "57600,N,8,1";
-
-}  // namespace
 
 ServiceSession::ServiceSession(FormView& view, Link& link, QObject* parent)
     : QObject(parent), m_view(view), m_link(link) {
@@ -93,7 +87,7 @@ QCoro::Task<> ServiceSession::ShowAskedContrast() {
 void ServiceSession::Form_Load() {
     m_view.SelectPort(0);
     m_view.SetStatusText(status::Key(status::kReady));
-    m_link.Com().Settings(QString::fromLatin1(kLoadSettings));
+    m_link.Com().Settings(QString::fromLatin1(kFormLoadSettings));
     m_portNumber = static_cast<std::int16_t>(m_view.SelectedPort() + 1);
     m_bootImage = LoadBootImage();
     m_currentBlock = BlockRecord{};

@@ -10,6 +10,11 @@
 
 namespace velmora {
 
+// The key codes ContrastText_KeyDown steps the value with, one up or down: the codes of the
+// arrow keys themselves. Any other code leaves the text as it is.
+inline constexpr int kKeyCodeUp = 38;
+inline constexpr int kKeyCodeDown = 40;
+
 // Where the session stands; the start button's caption follows it.
 enum class SessionState {
     Idle,      // "Init": the port is closed

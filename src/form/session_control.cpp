@@ -164,7 +164,7 @@ QCoro::Task<bool> ServiceSession::ReadContrastRun() {
         co_return true;
     }
     m_contrastValue = ContrastOf(read);
-    if (read.outcome == kOutcomeDone) {
+    if (read.outcome == Outcome::Done) {
         // Only a block read whole replaces the one kept.
         m_currentBlock = read.block;
     } else {
@@ -184,7 +184,7 @@ QCoro::Task<bool> ServiceSession::ReadContrastRun() {
     if (co_await Interrupted()) {
         co_return true;
     }
-    co_return read.outcome != kOutcomeDone;
+    co_return read.outcome != Outcome::Done;
 }
 
 void ServiceSession::WriteContrastButton_Click() {

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-#include <cerrno>
-#include <cstring>
 
 #include "link/port_names.h"
 
@@ -208,9 +206,9 @@ ByteString Com::Input() {
 
 void Com::OnReadyRead() {
     if (m_rThreshold > 0) {
-        m_commEvent = kCommEventReceive;
+        m_commEvent = CommEventKind::Receive;
         emit OnComm();
-        m_commEvent = kCommEventNone;
+        m_commEvent = CommEventKind::None;
     }
 }
 
@@ -317,22 +315,13 @@ QString Com::DescribeOpenFailure(QSerialPort::SerialPortError error) const {
                 .arg(port, ports);
         }
         case QSerialPort::PermissionError: {
-            // The reason comes from the system in the language of its messages.
-            const QString busyText = QString::fromLocal8Bit(std::strerror(EBUSY));
-            const bool busy = reason.contains(QLatin1String("busy"), Qt::CaseInsensitive) ||
-                              reason.contains(busyText, Qt::CaseInsensitive) ||
-                              reason.contains(QLatin1String("lock"), Qt::CaseInsensitive);
 #ifdef Q_OS_UNIX
+            // The serial port gives this one error for a device the user may not open
+            // (EACCES) and for one that another program holds: opened exclusively (EBUSY) or
+            // under its lock file. The device's permissions tell the two apart.
             const bool denied =
                 ::access(PortDevice(m_portName).toLocal8Bit().constData(), R_OK | W_OK) != 0;
-#else
-            const bool denied = false;
-#endif
-            if (busy && !denied) {
-                return InUseText(port, reason);
-            }
-#ifdef Q_OS_UNIX
-            return NoPermissionText(port);
+            return denied ? NoPermissionText(port) : InUseText(port, reason);
 #else
             return QCoreApplication::translate("Port", "The port %1 cannot be opened: %2.")
                 .arg(port, reason);

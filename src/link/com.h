@@ -53,7 +53,7 @@ public:
     int RThreshold() const override { return m_rThreshold; }
     void Output(const ByteString& bytes) override;
     ByteString Input() override;
-    int CommEvent() const override { return m_commEvent; }
+    CommEventKind CommEvent() const override { return m_commEvent; }
     bool Lost() const override { return m_lost; }
     QString LostReason() const override { return m_lostReason; }
     bool LostToAnotherReader() const override { return m_lostToAnotherReader; }
@@ -76,7 +76,7 @@ private:
     QString m_lostReason;
     int m_inputLen = 0;
     int m_rThreshold = 0;
-    int m_commEvent = kCommEventNone;
+    CommEventKind m_commEvent = CommEventKind::None;
     bool m_lost = false;
     bool m_lostToAnotherReader = false;
     bool m_receivePending = false;

@@ -11,6 +11,12 @@ inline constexpr std::uint8_t kCheckedFrameKind = 0x14;
 inline constexpr int kFrameHeaderSize = 3;
 inline constexpr int kMaxFramePayload = 255;
 
+// Offsets in a frame: the command byte opens the payload; a block request goes on with the
+// block number (2 bytes) and then its first field.
+inline constexpr int kCmdOffset = kFrameHeaderSize;
+inline constexpr int kBlockNumberOffset = kCmdOffset + 1;
+inline constexpr int kBlockFieldOffset = kBlockNumberOffset + 2;
+
 // kind, n, kind ^ n, payload; n is the payload's length (at most 255).
 ByteString MakeFrame(std::uint8_t kind, const ByteString& payload);
 

@@ -75,7 +75,7 @@ void Link::BeginWait(int interval_ms) {
 }
 
 void Link::Com_OnComm() {
-    if (m_com.CommEvent() != kCommEventReceive || !m_awaiting || !m_open) {
+    if (m_com.CommEvent() != CommEventKind::Receive || !m_awaiting || !m_open) {
         return;  // the bytes stay in the receive buffer
     }
     const ByteString bytes = m_com.Input();
@@ -121,7 +121,8 @@ void Link::OnPortLost() {
 }
 
 bool Link::ReplyWaitOver() const {
-    return m_reply.Status != kReplyIncomplete || (m_timedOut && m_reply.Data.size() < m_minBytes);
+    return m_reply.Status != ReplyStatus::Incomplete ||
+           (m_timedOut && m_reply.Data.size() < m_minBytes);
 }
 
 void Link::EndWait(WaitEnd end) {

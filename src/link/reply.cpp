@@ -22,7 +22,7 @@ void AssembleReply(Reply& reply, const ByteString& bytes) {
                 continue;
             case 2:
                 if (c != XorSum(reply.Data)) {
-                    reply.Status = kReplyBadCheck;
+                    reply.Status = ReplyStatus::BadCheck;
                 }
                 reply.Data.append(ch);
                 continue;
@@ -35,7 +35,7 @@ void AssembleReply(Reply& reply, const ByteString& bytes) {
                 break;
         }
         if (reply.Data.size() == reply.Length + kFrameHeaderSize) {
-            reply.Status = kReplyComplete;
+            reply.Status = ReplyStatus::Complete;
         }
     }
 }

@@ -5,9 +5,11 @@
 namespace velmora {
 
 // Assembly state of a reply.
-inline constexpr std::uint8_t kReplyIncomplete = 0;
-inline constexpr std::uint8_t kReplyComplete = 1;  // Data has reached Length + 3 bytes
-inline constexpr std::uint8_t kReplyBadCheck = 2;  // the header's check byte did not match
+enum class ReplyStatus : std::uint8_t {
+    Incomplete = 0,
+    Complete = 1,  // Data has reached Length + 3 bytes
+    BadCheck = 2,  // the header's check byte did not match
+};
 
 // The reply being assembled: the frame from its first byte on, with any bytes that came
 // after its end.
@@ -16,7 +18,7 @@ struct Reply {
     std::uint8_t Cmd = 0;
     std::int16_t Length = 0;
     ByteString Data;
-    std::uint8_t Status = kReplyIncomplete;
+    ReplyStatus Status = ReplyStatus::Incomplete;
 
     bool operator==(const Reply&) const = default;
 };

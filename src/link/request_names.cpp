@@ -14,11 +14,6 @@ constexpr int kWriteInfoLength = 7;
 constexpr int kChunkLength = 6;
 constexpr int kCommitLength = 4;
 
-// Offsets in a block frame.
-constexpr int kCmdOffset = 3;
-constexpr int kBlockOffset = 4;
-constexpr int kArgOffset = 6;
-
 int Word(const ByteString& b, int at) {
     return ByteAt(b, at) | (ByteAt(b, at + 1) << 8);
 }
@@ -28,7 +23,7 @@ QString DescribeBlockFrame(const ByteString& f, int length) {
         return {};
     }
     const std::uint8_t op = ByteAt(f, kCmdOffset);
-    const auto block = static_cast<std::int16_t>(Word(f, kBlockOffset));
+    const auto block = static_cast<std::int16_t>(Word(f, kBlockNumberOffset));
     const auto is = [op, block](BlockOp o) { return op == OpCode(o, block); };
     const QString number = QStringLiteral("block=%1").arg(block);
     if (is(kReadInfoOp) && length == kBlockInfoLength) {
@@ -37,19 +32,19 @@ QString DescribeBlockFrame(const ByteString& f, int length) {
     if (is(kReadDataOp) && length == kBlockDataLength) {
         return QStringLiteral("BlockDataQuery %1 offset=%2 count=%3")
             .arg(number)
-            .arg(Word(f, kArgOffset))
-            .arg(Word(f, kArgOffset + 2));
+            .arg(Word(f, kBlockFieldOffset))
+            .arg(Word(f, kBlockFieldOffset + 2));
     }
     if (is(kWriteInfoOp) && length == kWriteInfoLength) {
         return QStringLiteral("WBlockInfoQuery %1 size=%2 attr=%3")
             .arg(number)
-            .arg(Word(f, kArgOffset))
-            .arg(HexBytes(f.mid(kArgOffset + 2, 1)));
+            .arg(Word(f, kBlockFieldOffset))
+            .arg(HexBytes(f.mid(kBlockFieldOffset + 2, 1)));
     }
     if (is(kWriteDataOp) && length >= kChunkLength) {
         return QStringLiteral("WBlockDataQuery %1 offset=%2 count=%3")
             .arg(number)
-            .arg(Word(f, kArgOffset))
+            .arg(Word(f, kBlockFieldOffset))
             .arg(length - kChunkLength);
     }
     if (is(kWriteOkOp) && length == kCommitLength) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "link/bytes.h"
 #include "link/frame.h"
 #include "link/reply.h"
@@ -66,42 +68,88 @@ enum class Arming {
     AfterWriteInputLenFirst,  // the write, then InputLen and RThreshold
 };
 
-// How each request is sent and its answer awaited.
+// How each request is sent and its answer awaited: one row of the requests' table.
 struct RequestKind {
-    const char* name;  // as its error message and the trace name it
-    int waitMs;        // how long the phone has to start its answer
-    int minBytes;      // once this many bytes are in, the time-out no longer ends a wait
-    int tries;         // sends in a row before the user is asked, or the step fails
-    int errorNumber;   // the number of its error message
-    const char* verb;  // "reading" or "writing" in the block error box; none: no box
-    Arming arming;
-    bool waitsWhileBusy;   // a reply 0x50 is awaited again, without a resend
-    bool endsOnEndOfRead;  // a reply 0x32 ends the read before any test
+    const char* name = "";       // as its error message and the trace name it
+    int waitMs = 0;              // how long the phone has to start its answer
+    int minBytes = 0;            // once this many bytes are in, the time-out no longer ends a wait
+    int tries = 1;               // sends in a row before the user is asked, or the step fails
+    int errorNumber = 0;         // the number of its error message
+    const char* verb = nullptr;  // "reading" or "writing" in the block error box; none: no box
+    Arming arming = Arming::BeforeWrite;
+    bool waitsWhileBusy = false;   // a reply 0x50 is awaited again, without a resend
+    bool endsOnEndOfRead = false;  // a reply 0x32 ends the read before any test
 };
 
 // The phone has a second to start its info reply, and it counts only once five bytes have
 // come. A block read request gets a second for its first byte; a write step waits five,
 // as the phone answers only once its flash has taken the bytes.
-inline constexpr RequestKind kInfoRequest{"InfoQuery",         1000,  5,    5, 0, nullptr,
-                                          Arming::BeforeWrite, false, false};
-inline constexpr RequestKind kSpeedRequest{"SpeedQuery",        1000,  1,    1, 0, nullptr,
-                                           Arming::BeforeWrite, false, false};
-inline constexpr RequestKind kSetContrastRequest{"SetContrastQuery",  500,   1,    1, 7, nullptr,
-                                                 Arming::BeforeWrite, false, false};
-inline constexpr RequestKind kBlockInfoRequest{"BlockInfoQuery",    1000,  1,   5, 5, "reading",
-                                               Arming::BeforeWrite, false, true};
-inline constexpr RequestKind kBlockDataRequest{"BlockDataQuery",    1000,  1,   5, 6, "reading",
-                                               Arming::BeforeWrite, false, true};
-inline constexpr RequestKind kWBlockInfoRequest{"WBlockInfoQuery",  5000, 5,    5, 15, "writing",
-                                                Arming::AfterWrite, true, false};
-inline constexpr RequestKind kWBlockDataRequest{
-    "WBlockDataQuery", 5000, 5, 5, 16, "writing", Arming::AfterWriteInputLenFirst, true, false};
+inline constexpr RequestKind kInfoRequest{
+    .name = "InfoQuery", .waitMs = 1000, .minBytes = 5, .tries = 5};
+inline constexpr RequestKind kSpeedRequest{
+    .name = "SpeedQuery", .waitMs = 1000, .minBytes = 1, .tries = 1};
+inline constexpr RequestKind kSetContrastRequest{
+    .name = "SetContrastQuery", .waitMs = 500, .minBytes = 1, .tries = 1, .errorNumber = 7};
+inline constexpr RequestKind kBlockInfoRequest{.name = "BlockInfoQuery",
+                                               .waitMs = 1000,
+                                               .minBytes = 1,
+                                               .tries = 5,
+                                               .errorNumber = 5,
+                                               .verb = "reading",
+                                               .endsOnEndOfRead = true};
+inline constexpr RequestKind kBlockDataRequest{.name = "BlockDataQuery",
+                                               .waitMs = 1000,
+                                               .minBytes = 1,
+                                               .tries = 5,
+                                               .errorNumber = 6,
+                                               .verb = "reading",
+                                               .endsOnEndOfRead = true};
+inline constexpr RequestKind kWBlockInfoRequest{.name = "WBlockInfoQuery",
+                                                .waitMs = 5000,
+                                                .minBytes = 5,
+                                                .tries = 5,
+                                                .errorNumber = 15,
+                                                .verb = "writing",
+                                                .arming = Arming::AfterWrite,
+                                                .waitsWhileBusy = true};
+inline constexpr RequestKind kWBlockDataRequest{.name = "WBlockDataQuery",
+                                                .waitMs = 5000,
+                                                .minBytes = 5,
+                                                .tries = 5,
+                                                .errorNumber = 16,
+                                                .verb = "writing",
+                                                .arming = Arming::AfterWriteInputLenFirst,
+                                                .waitsWhileBusy = true};
 // "Still writing" is no answer to the commit: it counts as a failed send.
-inline constexpr RequestKind kWBlockOKRequest{"WBlockOKQuery",     5000,  5,    5, 17, "writing",
-                                              Arming::BeforeWrite, false, false};
-// No answer is awaited after the quit request.
-inline constexpr RequestKind kQuitRequest{"QuitQuery",         0,     0,    1, 0, nullptr,
-                                          Arming::BeforeWrite, false, false};
+inline constexpr RequestKind kWBlockOKRequest{.name = "WBlockOKQuery",
+                                              .waitMs = 5000,
+                                              .minBytes = 5,
+                                              .tries = 5,
+                                              .errorNumber = 17,
+                                              .verb = "writing"};
+
+// The test an answer must pass, on the reply as the wait left it. timedOut: the wait's
+// timer had fired.
+using ReplyCheck = std::function<bool(const Reply& reply, bool timedOut)>;
+
+// One request as the session sends it: its row of the table, its frame and the test of
+// its answer, and the block the error box names (0 for the requests that have no box).
+struct Request {
+    RequestKind kind;
+    ByteString frame;
+    ReplyCheck good;
+    std::int16_t block = 0;
+};
+
+Request ServiceInfo();
+Request SpeedSwitch();
+Request LiveContrast(int value);
+Request BlockInfo(std::int16_t block);
+// Asks for count bytes from offset; a reply with none, when some were asked for, fails.
+Request BlockChunk(std::int16_t block, int offset, int count);
+Request WriteAnnouncement(std::int16_t block, int size, std::uint8_t attr);
+Request WriteChunk(std::int16_t block, int offset, const ByteString& chunk);
+Request Commit(std::int16_t block);
 
 // The parameter block that holds the display contrast in its first byte.
 inline constexpr std::int16_t kContrastBlock = 5007;
@@ -126,15 +174,6 @@ ByteString WBlockOKQuery(std::int16_t block);
 // The last ten bytes a speed reply must end with: CC "115200" 0D D2 2B.
 ByteString SpeedReplyTail();
 
-// The tests a reply must pass, as the wait left it. timedOut: the wait's timer had fired.
-bool InfoReplyGood(const Reply& reply, bool timedOut);
-bool SpeedReplyGood(const Reply& reply);
-bool ContrastReplyGood(const Reply& reply);
-// Every block reply: trailer, the echo of op, kind 0x14, no failed check byte.
-bool BlockReplyGood(const Reply& reply, std::uint8_t op);
-// A block info reply must also hold the size and the attribute, and a size the phone can
-// have.
-bool BlockInfoReplyGood(const Reply& reply, std::uint8_t op);
 // The size and the attribute of a good block info reply.
 int BlockInfoSize(const Reply& reply);
 std::uint8_t BlockInfoAttr(const Reply& reply);

@@ -8,8 +8,10 @@
 namespace velmora {
 
 // Kinds of communication event.
-inline constexpr int kCommEventNone = 0;
-inline constexpr int kCommEventReceive = 2;  // bytes have arrived
+enum class CommEventKind : std::int16_t {
+    None = 0,
+    Receive = 2,  // bytes have arrived
+};
 
 // The serial control of the window: the port to the phone. Everything the session does on
 // the line goes through these operations, so tests can put a scripted far end in place of
@@ -57,7 +59,7 @@ public:
     virtual ByteString Input() = 0;
 
     // The kind of the event being handled.
-    virtual int CommEvent() const = 0;
+    virtual CommEventKind CommEvent() const = 0;
 
     // Set once the open port has failed under the program (the device went away); the
     // port is then closed. Cleared by the next successful opening.

@@ -29,7 +29,7 @@ public:
     int RThreshold() const override { return m_line.RThreshold(); }
     void Output(const ByteString& bytes) override;
     ByteString Input() override;
-    int CommEvent() const override { return m_line.CommEvent(); }
+    CommEventKind CommEvent() const override { return m_line.CommEvent(); }
     bool Lost() const override { return m_line.Lost(); }
     QString LostReason() const override { return m_line.LostReason(); }
     bool LostToAnotherReader() const override { return m_line.LostToAnotherReader(); }

@@ -271,9 +271,9 @@ void Com::OnWaitDone() {
 
 void Com::DeliverReceive() {
     if (m_rThreshold > 0 && !m_input.isEmpty()) {
-        m_commEvent = kCommEventReceive;
+        m_commEvent = CommEventKind::Receive;
         emit OnComm();
-        m_commEvent = kCommEventNone;
+        m_commEvent = CommEventKind::None;
     }
 }
 

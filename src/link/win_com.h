@@ -51,7 +51,7 @@ public:
     int RThreshold() const override { return m_rThreshold; }
     void Output(const ByteString& bytes) override;
     ByteString Input() override;
-    int CommEvent() const override { return m_commEvent; }
+    CommEventKind CommEvent() const override { return m_commEvent; }
     bool Lost() const override { return m_lost; }
     QString LostReason() const override { return m_lostReason; }
     // Windows opens a port for one program only: no other reads its answers away.
@@ -96,7 +96,7 @@ private:
     QString m_lostReason;
     int m_inputLen = 0;
     int m_rThreshold = 0;
-    int m_commEvent = kCommEventNone;
+    CommEventKind m_commEvent = CommEventKind::None;
     bool m_lost = false;
     bool m_receivePending = false;
 };

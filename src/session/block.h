@@ -14,9 +14,11 @@ struct BlockRecord {
     bool operator==(const BlockRecord&) const = default;
 };
 
-// Out-parameter of the block read and write: what the user chose.
-inline constexpr std::int16_t kOutcomeDone = 0;
-inline constexpr std::int16_t kOutcomeAbort = 1;
-inline constexpr std::int16_t kOutcomeSkip = 2;
+// How a block read or write ended: what the user chose.
+enum class Outcome : std::int16_t {
+    Done = 0,
+    Abort = 1,  // the user chose Abort; for the contrast's read, also no good value
+    Skip = 2,   // the user chose Ignore while writing: the block was skipped
+};
 
 }  // namespace velmora

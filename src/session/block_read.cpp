@@ -10,17 +10,14 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
     out.block.Number = number;
 
     // The size and the attribute.
-    const std::uint8_t infoOp = OpCode(kReadInfoOp, number);
-    const Exchanged info = co_await CheckedExchange(
-        link, ui, kBlockInfoRequest, BlockInfoQuery(number),
-        [infoOp](const Heard& h) { return BlockInfoReplyGood(h.reply, infoOp); }, number);
+    const Exchanged info = co_await Exchange(link, ui, BlockInfo(number));
     switch (info.verdict) {
         case Verdict::Good:
             break;
         // A lost line or the program's end counts as an abort.
         case Verdict::Cut:
         case Verdict::Aborted:
-            out.outcome = kOutcomeAbort;
+            out.outcome = Outcome::Abort;
             co_return out;
         case Verdict::EndOfRead:
             out.missing = true;
@@ -32,18 +29,11 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
     out.block.Attr = BlockInfoAttr(info.heard.reply);
 
     // The contents. A block of size 0 still gets one request, for no bytes.
-    const std::uint8_t dataOp = OpCode(kReadDataOp, number);
     ByteString& data = out.block.Data;
     do {
         const int count = qMin(kMaxReadChunk, size - static_cast<int>(data.size()));
-        // The phone may send fewer or more bytes than asked for; all are taken. A reply
-        // with none, when some were asked for, brings the read no further.
-        const auto good = [dataOp, count](const Heard& h) {
-            return BlockReplyGood(h.reply, dataOp) && (count == 0 || !ChunkData(h.reply).isEmpty());
-        };
-        const Exchanged chunk = co_await CheckedExchange(
-            link, ui, kBlockDataRequest,
-            BlockDataQuery(number, static_cast<int>(data.size()), count), good, number);
+        const Exchanged chunk =
+            co_await Exchange(link, ui, BlockChunk(number, static_cast<int>(data.size()), count));
         switch (chunk.verdict) {
             case Verdict::Good:
                 data += ChunkData(chunk.heard.reply);
@@ -53,7 +43,7 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
                 co_return out;
             case Verdict::Cut:
             case Verdict::Aborted:
-                out.outcome = kOutcomeAbort;
+                out.outcome = Outcome::Abort;
                 [[fallthrough]];
             default:
                 // A block skipped or given up keeps no data.
@@ -68,17 +58,17 @@ QCoro::Task<ReadResult> ReadBlock(Link& link, SessionUi& ui, std::int16_t number
 
 QCoro::Task<ReadResult> ReadContrast(Link& link, SessionUi& ui) {
     ReadResult read = co_await ReadBlock(link, ui, kContrastBlock);
-    if (read.outcome != kOutcomeDone) {
+    if (read.outcome != Outcome::Done) {
         co_return read;
     }
     if (!read.whole || read.block.Data.isEmpty() || ByteAt(read.block.Data, 0) > kMaxContrast) {
-        read.outcome = kOutcomeAbort;
+        read.outcome = Outcome::Abort;
     }
     co_return read;
 }
 
 std::int16_t ContrastOf(const ReadResult& read) {
-    return read.outcome == kOutcomeDone ? ByteAt(read.block.Data, 0) : 0;
+    return read.outcome == Outcome::Done ? ByteAt(read.block.Data, 0) : 0;
 }
 
 }  // namespace velmora

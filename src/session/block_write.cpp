@@ -7,22 +7,14 @@ namespace velmora {
 
 namespace {
 
-std::int16_t OutcomeOf(Answer answer) {
-    return answer == Answer::Abort ? kOutcomeAbort : kOutcomeSkip;
-}
-
-ReplyCheck Echoes(std::uint8_t op) {
-    return [op](const Heard& h) { return BlockReplyGood(h.reply, op); };
+Outcome OutcomeOf(Answer answer) {
+    return answer == Answer::Abort ? Outcome::Abort : Outcome::Skip;
 }
 
 }  // namespace
 
-QCoro::Task<std::int16_t> WriteBlock(Link& link, SessionUi& ui, BlockRecord block) {
-    co_return (co_await WriteBlockSteps(link, ui, std::move(block))).outcome;
-}
-
-QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord block,
-                                         const bool* halt, std::function<void()> committing) {
+QCoro::Task<WriteResult> WriteBlock(Link& link, SessionUi& ui, BlockRecord block, const bool* halt,
+                                    std::function<void()> committing) {
     const std::int16_t number = block.Number;
     const auto size = static_cast<int>(block.Data.size());
     ExchangeOptions options;
@@ -32,15 +24,14 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
     WriteResult out;
     // A lost line or the program's end stops the write as an abort; so does a halt.
     const auto stopped = [&out](Verdict verdict) {
-        out.outcome = kOutcomeAbort;
+        out.outcome = Outcome::Abort;
         out.halted = verdict == Verdict::Halted;
         return out;
     };
 
     // The announcement. After Ignore or Abort here nothing of the block has gone out.
-    const Exchanged announced = co_await CheckedExchange(
-        link, ui, kWBlockInfoRequest, WBlockInfoQuery(number, size, block.Attr),
-        Echoes(OpCode(kWriteInfoOp, number)), number, options);
+    const Exchanged announced =
+        co_await Exchange(link, ui, WriteAnnouncement(number, size, block.Attr), options);
     if (announced.verdict == Verdict::Cut || announced.verdict == Verdict::Halted) {
         co_return stopped(announced.verdict);
     }
@@ -52,14 +43,11 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
     // The data. At least one chunk goes out, an empty one for an empty block. A chunk the
     // user gives up on ends the write without its commit: a phone told to commit then might
     // store the block with that chunk missing.
-    const std::uint8_t dataOp = OpCode(kWriteDataOp, number);
     int offset = 0;
     do {
         const int count = qMin(kWriteChunkSize, size - offset);
-        const Exchanged chunk =
-            co_await CheckedExchange(link, ui, kWBlockDataRequest,
-                                     WBlockDataQuery(number, offset, block.Data.mid(offset, count)),
-                                     Echoes(dataOp), number, options);
+        const Exchanged chunk = co_await Exchange(
+            link, ui, WriteChunk(number, offset, block.Data.mid(offset, count)), options);
         if (chunk.verdict == Verdict::Cut || chunk.verdict == Verdict::Halted) {
             co_return stopped(chunk.verdict);
         }
@@ -86,9 +74,7 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
         }
         return false;
     };
-    const Exchanged commit =
-        co_await CheckedExchange(link, ui, kWBlockOKRequest, WBlockOKQuery(number),
-                                 Echoes(OpCode(kWriteOkOp, number)), number, commitOptions);
+    const Exchanged commit = co_await Exchange(link, ui, Commit(number), commitOptions);
     switch (commit.verdict) {
         case Verdict::Good:
             out.committed = true;
@@ -102,7 +88,7 @@ QCoro::Task<WriteResult> WriteBlockSteps(Link& link, SessionUi& ui, BlockRecord 
             co_return out;
         default:
             // The commit has a box, so every failure ends in the user's answer.
-            out.outcome = kOutcomeAbort;
+            out.outcome = Outcome::Abort;
             co_return out;
     }
 }
@@ -113,15 +99,6 @@ std::optional<BlockRecord> WithContrast(BlockRecord block, std::int16_t value) {
     }
     block.Data[0] = static_cast<char>(value);
     return block;
-}
-
-QCoro::Task<std::int16_t> WriteContrast(Link& link, SessionUi& ui, std::int16_t value,
-                                        BlockRecord block) {
-    std::optional<BlockRecord> copy = WithContrast(std::move(block), value);
-    if (!copy) {
-        co_return kOutcomeDone;
-    }
-    co_return co_await WriteBlock(link, ui, std::move(*copy));
 }
 
 }  // namespace velmora

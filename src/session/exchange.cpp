@@ -6,9 +6,10 @@ namespace velmora {
 
 namespace {
 
-void Write(Link& link, const RequestKind& request, const ByteString& frame) {
+void Write(Link& link, const Request& request) {
     SerialControl& com = link.Com();
-    switch (request.arming) {
+    const ByteString& frame = request.frame;
+    switch (request.kind.arming) {
         case Arming::BeforeWrite:
             link.Arm();
             com.Output(frame);
@@ -29,19 +30,19 @@ void Write(Link& link, const RequestKind& request, const ByteString& frame) {
 // arming, the single write, the wait, and further waits while a write step answers "still
 // writing". heardAny is set when any byte came in any of those waits. Nothing is sent on a
 // line that is cut.
-QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteString frame,
-                               bool& heardAny) {
+QCoro::Task<Heard> SendRequest(Link& link, const Request& request, bool& heardAny) {
     if (link.Cut()) {
         co_return Heard{link.Ending() ? WaitEnd::Ending : WaitEnd::LineLost, {}, false};
     }
-    Write(link, request, frame);
-    Heard heard = co_await link.AwaitReply(request.waitMs, request.minBytes);
+    const RequestKind& kind = request.kind;
+    Write(link, request);
+    Heard heard = co_await link.AwaitReply(kind.waitMs, kind.minBytes);
     heardAny = heardAny || !heard.reply.Data.isEmpty();
     // The phone says it is still writing: its real answer follows without a resend.
-    for (int busy = 0; request.waitsWhileBusy && busy < kMaxBusyReplies && heard.Judgeable() &&
+    for (int busy = 0; kind.waitsWhileBusy && busy < kMaxBusyReplies && heard.Judgeable() &&
                        heard.reply.Cmd == kBusyCmd;
          ++busy) {
-        heard = co_await link.AwaitReply(request.waitMs, request.minBytes);
+        heard = co_await link.AwaitReply(kind.waitMs, kind.minBytes);
         heardAny = heardAny || !heard.reply.Data.isEmpty();
     }
     co_return heard;
@@ -49,9 +50,9 @@ QCoro::Task<Heard> SendRequest(Link& link, const RequestKind& request, ByteStrin
 
 }  // namespace
 
-QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
-                                       ByteString frame, ReplyCheck good, std::int16_t block,
-                                       ExchangeOptions options) {
+QCoro::Task<Exchanged> Exchange(Link& link, SessionUi& ui, Request request,
+                                ExchangeOptions options) {
+    const RequestKind& kind = request.kind;
     Exchanged out;
     int attempts = 0;
     // Whether any byte came in this round of sends, the one the box asks about.
@@ -61,31 +62,31 @@ QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestK
             out.verdict = Verdict::Halted;
             co_return out;
         }
-        out.heard = co_await SendRequest(link, request, frame, heardAny);
+        out.heard = co_await SendRequest(link, request, heardAny);
         if (!out.heard.Judgeable() || link.Cut()) {
             out.verdict = Verdict::Cut;
             co_return out;
         }
         ++attempts;
-        if (request.endsOnEndOfRead && out.heard.reply.Cmd == kEndOfReadCmd) {
+        if (kind.endsOnEndOfRead && out.heard.reply.Cmd == kEndOfReadCmd) {
             out.verdict = Verdict::EndOfRead;
             co_return out;
         }
-        const bool passed = good(out.heard);
-        link.NoteJudgement(request.name, passed);
+        const bool passed = request.good(out.heard.reply, out.heard.timedOut);
+        link.NoteJudgement(kind.name, passed);
         if (passed) {
             out.verdict = Verdict::Good;
             co_return out;
         }
-        if (attempts < request.tries) {
+        if (attempts < kind.tries) {
             continue;
         }
-        if (request.verb == nullptr) {
+        if (kind.verb == nullptr) {
             out.verdict = Verdict::Failed;
             co_return out;
         }
-        Message box = BlockErrorMessage(request.errorNumber, QString::fromLatin1(request.name),
-                                        QString::fromLatin1(request.verb), block);
+        Message box = BlockErrorMessage(kind.errorNumber, QString::fromLatin1(kind.name),
+                                        QString::fromLatin1(kind.verb), request.block);
         box.unanswered = !heardAny;
         const Answer answer = co_await ui.Ask(box);
         if (link.Cut()) {

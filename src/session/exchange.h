@@ -31,16 +31,13 @@ struct ExchangeOptions {
     std::function<bool()> halted;  // asked before every send: true stops the exchange
 };
 
-using ReplyCheck = std::function<bool(const Heard&)>;
-
-// The checked exchange every request of the session goes through: sends the request until
-// good() passes its answer, request.tries times in a row. Then, for a request whose failure
-// the user decides, the Abort, Retry, Ignore box for block number asks what to do (marked
-// unanswered when no byte at all came in that round): Retry gives request.tries more sends.
-// halted, when given, is asked before every send. A lost line or the end of the program ends
-// it at once, with no box.
-QCoro::Task<Exchanged> CheckedExchange(Link& link, SessionUi& ui, const RequestKind& request,
-                                       ByteString frame, ReplyCheck good, std::int16_t block,
-                                       ExchangeOptions options = {});
+// The checked exchange every request of the session goes through: sends request.frame
+// until request.good passes its answer, request.kind.tries times in a row. Then, for a
+// request whose failure the user decides, the Abort, Retry, Ignore box for request.block
+// asks what to do (marked unanswered when no byte at all came in that round): Retry gives
+// request.kind.tries more sends. options.halted, when given, is asked before every send. A
+// lost line or the end of the program ends it at once, with no box.
+QCoro::Task<Exchanged> Exchange(Link& link, SessionUi& ui, Request request,
+                                ExchangeOptions options = {});
 
 }  // namespace velmora

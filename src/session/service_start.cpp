@@ -76,9 +76,7 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
     // A Stop press is honoured before each info request.
     ExchangeOptions infoOptions;
     infoOptions.halted = [&stopPressed] { return stopPressed; };
-    const Exchanged info = co_await CheckedExchange(
-        link, ui, kInfoRequest, InfoQuery(),
-        [](const Heard& h) { return InfoReplyGood(h.reply, h.timedOut); }, 0, infoOptions);
+    const Exchanged info = co_await Exchange(link, ui, ServiceInfo(), infoOptions);
     switch (info.verdict) {
         case Verdict::Good:
             break;
@@ -95,9 +93,7 @@ QCoro::Task<StartResult> StartService(Link& link, SessionUi& ui, const ByteStrin
         co_return endedInService(StartEnd::Stopped);
     }
 
-    const Exchanged speed = co_await CheckedExchange(
-        link, ui, kSpeedRequest, SpeedQuery(),
-        [](const Heard& h) { return SpeedReplyGood(h.reply); }, 0);
+    const Exchanged speed = co_await Exchange(link, ui, SpeedSwitch());
     if (speed.verdict == Verdict::Cut) {
         co_return endedInService(EndOfCut(link));
     }

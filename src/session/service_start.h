@@ -5,6 +5,10 @@
 
 namespace velmora {
 
+// The line settings the window starts with, at its load; each Init run sets the boot
+// exchange's own before it opens the port. The two texts say the same in the two spellings
+// the serial control takes.
+inline constexpr char kFormLoadSettings[] = "57600,N,8,1";
 // The line settings of the boot exchange and of the session after the speed change.
 inline constexpr char kBootSettings[] = "57600,n,8,1";
 inline constexpr char kFastSettings[] = "115200,n,8,1";

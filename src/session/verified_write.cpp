@@ -7,7 +7,7 @@ namespace velmora {
 QCoro::Task<CheckedWrite> WriteAndCheck(Link& link, SessionUi& ui, BlockRecord block,
                                         const bool* halt, std::function<void()> committing) {
     CheckedWrite out;
-    out.write = co_await WriteBlockSteps(link, ui, block, halt, std::move(committing));
+    out.write = co_await WriteBlock(link, ui, block, halt, std::move(committing));
     if (!out.write.commitSent || link.Cut()) {
         co_return out;
     }

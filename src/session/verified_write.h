@@ -18,7 +18,7 @@ struct CheckedWrite {
     bool Verified() const { return readBack.whole && !firstDifference; }
 };
 
-// Writes block (see WriteBlockSteps for halt and committing), then, once the commit has
+// Writes block (see WriteBlock for halt and committing), then, once the commit has
 // gone out, reads the block back and compares it. A commit that went unacknowledged may
 // still have stored the block (its answer may be what was lost), so the read-back tells
 // what the phone holds either way. A write that ended before its commit stored nothing and

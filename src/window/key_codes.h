@@ -2,16 +2,17 @@
 
 #include <Qt>
 
+#include "session/service_session.h"
+
 namespace velmora {
 
-// Key codes that the text box's key-down handler takes: the codes of the keys themselves, not
-// of the characters they type, so Shift+7 ("&") is the key 7 and never the Up arrow.
-inline constexpr int kKeyCodeUp = 38;
-inline constexpr int kKeyCodeDown = 40;
-// A key with no code of its own here (a letter of another alphabet, a media key).
+// Any key the text box's key-down handler does nothing with.
 inline constexpr int kKeyCodeUnknown = 0;
 
-// The key code for a Qt key and the modifiers it came with (only the keypad flag counts).
+// The key code the text box's key-down handler takes for a Qt key and the modifiers it came
+// with: kKeyCodeUp and kKeyCodeDown for the arrow keys, with any modifier, and
+// kKeyCodeUnknown for every other key. Only the key counts, not the character it types: the
+// Qt codes of "&" and "(" are those of the arrows in the ASCII table, and they stay unknown.
 int KeyCodeFor(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace velmora

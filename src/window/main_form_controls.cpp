@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <limits>
 
+#include "link/requests.h"
 #include "window/classic_font.h"
 #include "window/guidance_panel.h"
 #include "window/main_form.h"
@@ -41,10 +42,9 @@ constexpr int kPortBoxWidthTwips = 990;
 constexpr qreal kStartButtonPoints = 8.25;
 constexpr qreal kContrastTextPoints = 13.5;
 
-// The contrast the phone takes, and the steps of the slider's keys: arrows 1, page keys and
-// clicks in the track 5.
+// The contrast the phone takes runs from 0 to kMaxContrast; the steps of the slider's keys:
+// arrows 1, page keys and clicks in the track 5.
 constexpr int kContrastMin = 0;
-constexpr int kContrastMax = 63;
 constexpr int kSliderSingleStep = 1;
 constexpr int kSliderPageStep = 5;
 constexpr int kSliderTickInterval = 1;
@@ -121,7 +121,7 @@ void MainForm::BuildControls() {
     m_contrastSlider = new QSlider(Qt::Horizontal, m_frame1);
     m_contrastSlider->setObjectName(QStringLiteral("ContrastSlider"));
     m_contrastSlider->setGeometry(TwipsRect(120, 1560, 4335, 495));
-    m_contrastSlider->setRange(kContrastMin, kContrastMax);
+    m_contrastSlider->setRange(kContrastMin, kMaxContrast);
     m_contrastSlider->setSingleStep(kSliderSingleStep);
     m_contrastSlider->setPageStep(kSliderPageStep);
     m_contrastSlider->setTickPosition(QSlider::TicksBelow);

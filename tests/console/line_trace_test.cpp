@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "failing_file_calls.h"
 #include "link/request_names.h"
@@ -172,12 +173,12 @@ TEST_F(TracedLine, ReceiveEventsReachTheSessionWithTheirKind) {
     ASSERT_TRUE(m_traced.PortOpen(true));
     m_traced.RThreshold(1);
     EXPECT_EQ(m_com.RThreshold(), 1);
-    int kind = -1;
+    std::optional<CommEventKind> kind;
     QObject::connect(&m_traced, &SerialControl::OnComm, [&] { kind = m_traced.CommEvent(); });
     QSignalSpy comm(&m_traced, &SerialControl::OnComm);
     m_com.Deliver(Hex("A0"));
     ASSERT_TRUE(comm.wait(5000));
-    EXPECT_EQ(kind, kCommEventReceive);
+    EXPECT_EQ(kind, CommEventKind::Receive);
     EXPECT_EQ(m_traced.InBufferCount(), 1);
 }
 

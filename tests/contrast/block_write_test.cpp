@@ -55,8 +55,10 @@ class BlockWrite : public ::testing::Test, protected PhoneLine {
 protected:
     BlockWrite() { OpenInServiceMode(); }
 
-    std::int16_t Write(const BlockRecord& block) {
-        return Await(WriteBlock(link, view, block)).value_or(std::int16_t{-1});
+    // How the write ended; nothing when it did not end.
+    std::optional<Outcome> Write(const BlockRecord& block) {
+        const std::optional<WriteResult> result = Await(WriteBlock(link, view, block));
+        return result ? std::optional(result->outcome) : std::nullopt;
     }
 
     QStringList Written() const {
@@ -84,7 +86,7 @@ class WriteFrames : public BlockWrite, public ::testing::WithParamInterface<Chun
 
 TEST_P(WriteFrames, BlocksGoOutInChunksOfTwenty) {
     const ChunkCase& c = GetParam();
-    EXPECT_EQ(Write(c.block), kOutcomeDone);
+    EXPECT_EQ(Write(c.block), Outcome::Done);
     EXPECT_EQ(Written(), c.frames);
     EXPECT_EQ(phone.committed, (QList<StoredBlock>{{c.block.Data, c.block.Attr}}));
     EXPECT_TRUE(view.messages.isEmpty());
@@ -115,7 +117,7 @@ struct BusyCase {
     bool always;  // every request of that kind gets the answer, not just the first
     Burst answer;
     Answer choice;  // to a box, if one comes
-    std::int16_t outcome;
+    Outcome outcome;
     QStringList frames;
     QList<int> dialogs;
     qint64 elapsedMs;
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                BusyTimes(1, 0x11),
                                Answer::Abort,
-                               kOutcomeDone,
+                               Outcome::Done,
                                WholeWrite(),
                                {},
                                0},
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                BusyTimes(1, 0x12),
                                Answer::Abort,
-                               kOutcomeDone,
+                               Outcome::Done,
                                WholeWrite(),
                                {},
                                0},
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                BusyTimes(12, 0x11),
                                Answer::Abort,
-                               kOutcomeDone,
+                               Outcome::Done,
                                WholeWrite(),
                                {},
                                0},
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                BusyTimes(1),
                                Answer::Abort,
-                               kOutcomeAbort,
+                               Outcome::Abort,
                                Repeat(kAnnounce45, 5),
                                {15},
                                5 * 5000},
@@ -194,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                BusyTimes(13),
                                Answer::Ignore,
-                               kOutcomeSkip,
+                               Outcome::Skip,
                                Frames({kAnnounce45}) + Repeat(kChunk0, 5),
                                {16},
                                0},
@@ -203,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                BusyTimes(1),
                                Answer::Abort,
-                               kOutcomeDone,
+                               Outcome::Done,
                                WholeWrite() + Frames({kCommit5007}),
                                {},
                                0}),
@@ -264,7 +266,7 @@ struct AnswerCase {
     QList<Unanswered> silent;
     QList<Answer> answers;  // to the boxes, in order
     QList<int> dialogs;
-    std::int16_t outcome;
+    Outcome outcome;
     QStringList frames;
 };
 
@@ -297,76 +299,76 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Req::WriteInfo}},
                    {Answer::Ignore},
                    {15},
-                   kOutcomeSkip,
+                   Outcome::Skip,
                    Repeat(kAnnounce45, 5)},
         AnswerCase{"AbortAtAnnouncementSendsNothingMore",
                    {{Req::WriteInfo}},
                    {Answer::Abort},
                    {15},
-                   kOutcomeAbort,
+                   Outcome::Abort,
                    Repeat(kAnnounce45, 5)},
         // A chunk given up ends the write: no commit goes out, so the phone keeps its block.
         AnswerCase{"IgnoreAtAChunkSendsNoCommit",
                    {{Req::WriteData}},
                    {Answer::Ignore},
                    {16},
-                   kOutcomeSkip,
+                   Outcome::Skip,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 5)},
         AnswerCase{"AbortAtAChunkSendsNoCommit",
                    {{Req::WriteData}},
                    {Answer::Abort},
                    {16},
-                   kOutcomeAbort,
+                   Outcome::Abort,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 5)},
         AnswerCase{"IgnoreAtTheLastChunkSendsNoCommit",
                    {{Req::WriteData, 0, 2}},
                    {Answer::Ignore},
                    {16},
-                   kOutcomeSkip,
+                   Outcome::Skip,
                    Frames({kAnnounce45, kChunk0, kChunk20}) + Repeat(kChunk40, 5)},
         AnswerCase{"AbortAtTheLastChunkSendsNoCommit",
                    {{Req::WriteData, 0, 2}},
                    {Answer::Abort},
                    {16},
-                   kOutcomeAbort,
+                   Outcome::Abort,
                    Frames({kAnnounce45, kChunk0, kChunk20}) + Repeat(kChunk40, 5)},
         AnswerCase{"CommitFailingAsksFirstTime",
                    {{Req::WriteOk}},
                    {Answer::Ignore},
                    {17},
-                   kOutcomeSkip,
+                   Outcome::Skip,
                    Frames({kAnnounce45, kChunk0, kChunk20, kChunk40}) + Repeat(kCommit5007, 5)},
         AnswerCase{"RetryAtAnnouncementSendsFiveMore",
                    {{Req::WriteInfo}},
                    {Answer::Retry, Answer::Abort},
                    {15, 15},
-                   kOutcomeAbort,
+                   Outcome::Abort,
                    Repeat(kAnnounce45, 10)},
         AnswerCase{"RetryAtChunkSendsFiveMore",
                    {{Req::WriteData}},
                    {Answer::Retry, Answer::Ignore},
                    {16, 16},
-                   kOutcomeSkip,
+                   Outcome::Skip,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 10)},
         AnswerCase{"RetryAtCommitSendsFiveMore",
                    {{Req::WriteOk}},
                    {Answer::Retry, Answer::Abort},
                    {17, 17},
-                   kOutcomeAbort,
+                   Outcome::Abort,
                    Frames({kAnnounce45, kChunk0, kChunk20, kChunk40}) + Repeat(kCommit5007, 10)},
         // A Retry earlier in the write leaves the commit free to ask.
         AnswerCase{"RetryAtAChunkThenTheCommitAsks",
                    {{Req::WriteData, 5}, {Req::WriteOk}},
                    {Answer::Retry, Answer::Ignore},
                    {16, 17},
-                   kOutcomeSkip,
+                   Outcome::Skip,
                    Frames({kAnnounce45}) + Repeat(kChunk0, 6) + Frames({kChunk20, kChunk40}) +
                        Repeat(kCommit5007, 5)},
         AnswerCase{"RetryAtTheAnnouncementThenTheCommitAsks",
                    {{Req::WriteInfo, 5}, {Req::WriteOk}},
                    {Answer::Retry, Answer::Abort},
                    {15, 17},
-                   kOutcomeAbort,
+                   Outcome::Abort,
                    Repeat(kAnnounce45, 6) + Frames({kChunk0, kChunk20, kChunk40}) +
                        Repeat(kCommit5007, 5)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -384,9 +386,9 @@ TEST_P(CommitAnswers, AreJudgedByEveryTest) {
     phone.Queue(Req::WriteOk, {{Hex(GetParam().answer)}});
     phone.Always(Req::WriteOk, {});
     view.Answers({Answer::Abort});
-    const std::int16_t outcome = Write(Block45());
+    const std::optional<Outcome> outcome = Write(Block45());
     EXPECT_EQ(view.messages.isEmpty(), GetParam().acknowledged);
-    EXPECT_EQ(outcome, GetParam().acknowledged ? kOutcomeDone : kOutcomeAbort);
+    EXPECT_EQ(outcome, GetParam().acknowledged ? Outcome::Done : Outcome::Abort);
     EXPECT_EQ(phone.Of(Req::WriteOk).size(), GetParam().acknowledged ? 1 : 5);
 }
 
@@ -423,7 +425,7 @@ TEST_P(WriteCut, StopsAtOnce) {
     };
     phone.Always(Req::WriteData, {});
     phone.Queue(Req::WriteData, {{ScriptedPhone::Echo(0x12)}});
-    EXPECT_EQ(Write(Block45()), kOutcomeAbort);
+    EXPECT_EQ(Write(Block45()), Outcome::Abort);
     EXPECT_EQ(Written(), Frames({kAnnounce45, kChunk0, kChunk20}));
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_FALSE(link.Awaiting());
@@ -433,17 +435,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, WriteCut, ::testing::Values(true, false), [](con
     return std::string(info.param ? "LineLost" : "ProgramEnding");
 });
 
-TEST_F(BlockWrite, WriteContrastWritesACopyWithTheNewFirstByte) {
+TEST_F(BlockWrite, WithContrastWritesACopyWithTheNewFirstByte) {
     const BlockRecord read = Block45();
-    EXPECT_EQ(Await(WriteContrast(link, view, 0, read)), kOutcomeDone);
+    const std::optional<BlockRecord> copy = WithContrast(read, 0);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Write(*copy), Outcome::Done);
     QByteArray expected = read.Data;
     expected[0] = 0;
     EXPECT_EQ(phone.committed, (QList<StoredBlock>{{expected, 0}}));
 }
 
-TEST_F(BlockWrite, WriteContrastOfAnEmptyBlockWritesNothing) {
-    EXPECT_EQ(Await(WriteContrast(link, view, 30, BlockRecord{})), kOutcomeDone);
-    EXPECT_TRUE(com.Writes().isEmpty());
+TEST_F(BlockWrite, WithContrastOfAnEmptyBlockGivesNothingToWrite) {
+    EXPECT_FALSE(WithContrast(BlockRecord{}, 30));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(ComOverPty, AwaitReplyAssemblesAReplyFromTheLine) {
     com.Output(kInfoRequest);
     const Heard heard = Wait(1000, 5);
     EXPECT_EQ(heard.end, WaitEnd::Reply);
-    EXPECT_EQ(heard.reply.Status, kReplyComplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Complete);
     EXPECT_EQ(heard.reply.Data, Hex("02 03 01 14 01 AA"));
     EXPECT_FALSE(heard.timedOut);
 }

@@ -19,7 +19,7 @@ Reply Assemble(std::initializer_list<const char*> batches) {
 
 TEST(ReplyAssembler, OneBatchAndOneBytePerEventAgree) {
     const Reply batch = Assemble({"05 01 04 10"});
-    EXPECT_EQ(batch.Status, kReplyComplete);
+    EXPECT_EQ(batch.Status, ReplyStatus::Complete);
     EXPECT_EQ(batch.Kind, 0x05);
     EXPECT_EQ(batch.Length, 1);
     EXPECT_EQ(batch.Cmd, 0x10);
@@ -28,15 +28,15 @@ TEST(ReplyAssembler, OneBatchAndOneBytePerEventAgree) {
 }
 
 TEST(ReplyAssembler, WrongCheckByteIsNotedUntilTheFrameCompletes) {
-    EXPECT_EQ(Assemble({"05 01 05"}).Status, kReplyBadCheck);
+    EXPECT_EQ(Assemble({"05 01 05"}).Status, ReplyStatus::BadCheck);
     // The last byte of the frame sets "complete" whatever came before.
-    EXPECT_EQ(Assemble({"05 01 05 10"}).Status, kReplyComplete);
-    EXPECT_EQ(Assemble({"05 01 05", "10"}).Status, kReplyComplete);
+    EXPECT_EQ(Assemble({"05 01 05 10"}).Status, ReplyStatus::Complete);
+    EXPECT_EQ(Assemble({"05 01 05", "10"}).Status, ReplyStatus::Complete);
 }
 
 TEST(ReplyAssembler, BytesAfterTheEndAreKept) {
     const Reply r = Assemble({"05 01 04 10 FF"});
-    EXPECT_EQ(r.Status, kReplyComplete);
+    EXPECT_EQ(r.Status, ReplyStatus::Complete);
     EXPECT_EQ(r.Data, Hex("05 01 04 10 FF"));
     EXPECT_EQ(r.Cmd, 0x10);
     EXPECT_EQ(r.Length, 1);
@@ -47,13 +47,13 @@ TEST(ReplyAssembler, BytesAfterTheEndAreKept) {
 
 TEST(ReplyAssembler, LengthZeroNeverCompletes) {
     const Reply r = Assemble({"05 00 05 AA BB"});
-    EXPECT_EQ(r.Status, kReplyIncomplete);
+    EXPECT_EQ(r.Status, ReplyStatus::Incomplete);
     EXPECT_EQ(r.Cmd, 0xAA);
 }
 
 TEST(ReplyAssembler, ZeroBytesAreOrdinary) {
     const Reply r = Assemble({"14 02 16 00 00"});
-    EXPECT_EQ(r.Status, kReplyComplete);
+    EXPECT_EQ(r.Status, ReplyStatus::Complete);
     EXPECT_EQ(r.Data.size(), 5);
 }
 

@@ -76,7 +76,7 @@ TEST_F(Waits, CompleteFrameInOneBatchOrOneBytePerEvent) {
         const Heard heard = Request(1000, 1);
         EXPECT_EQ(heard.end, WaitEnd::Reply);
         EXPECT_TRUE(heard.Judgeable());
-        EXPECT_EQ(heard.reply.Status, kReplyComplete);
+        EXPECT_EQ(heard.reply.Status, ReplyStatus::Complete);
         EXPECT_EQ(heard.reply.Kind, 0x05);
         EXPECT_EQ(heard.reply.Length, 1);
         EXPECT_EQ(heard.reply.Cmd, 0x10);
@@ -96,7 +96,7 @@ TEST_F(Waits, FirstEndingWinsWhenEventsComeTogether) {
     Heard heard = Request(1000, 1);
     EXPECT_EQ(heard.end, WaitEnd::Reply);
     EXPECT_FALSE(heard.timedOut);
-    EXPECT_EQ(heard.reply.Status, kReplyComplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Complete);
 
     com.onOutput = [this](const ByteString&) { com.Lose(); };
     heard = Request(1000, 1);
@@ -109,14 +109,14 @@ TEST_F(Waits, WrongCheckByteInOneBatchCompletesTheFrame) {
     AnswerWith({"05 01 05 10"});
     const Heard heard = Request(1000, 1);
     EXPECT_EQ(heard.end, WaitEnd::Reply);
-    EXPECT_EQ(heard.reply.Status, kReplyComplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Complete);
 }
 
 TEST_F(Waits, WrongCheckByteEndsTheWaitAndTheRestStaysForTheNextReply) {
     AnswerWith({"05 01 05"});
     Heard heard = Request(1000, 1);
     EXPECT_EQ(heard.end, WaitEnd::Reply);
-    EXPECT_EQ(heard.reply.Status, kReplyBadCheck);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::BadCheck);
     com.Deliver(Hex("10"));
     QCoreApplication::processEvents();
     EXPECT_EQ(com.InBufferCount(), 1) << "no read while no reply is awaited";
@@ -133,7 +133,7 @@ TEST_F(Waits, BytesAfterTheFrameInTheSameBatchAreKept) {
     AnswerWith({"05 01 04 10 FF"});
     const Heard heard = Request(1000, 1);
     EXPECT_EQ(heard.end, WaitEnd::Reply);
-    EXPECT_EQ(heard.reply.Status, kReplyComplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Complete);
     EXPECT_EQ(heard.reply.Data, Hex("05 01 04 10 FF"));
 }
 
@@ -160,14 +160,14 @@ TEST_F(Waits, FewerThanMinBytesAtTheTimerEndTheWait) {
     AnswerWith({"05 00 05"});
     Heard heard = Request(1000, 5);
     EXPECT_EQ(heard.end, WaitEnd::TimedOut);
-    EXPECT_EQ(heard.reply.Status, kReplyIncomplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Incomplete);
     EXPECT_EQ(heard.reply.Data, Hex("05 00 05"));
 
     AnswerWith({"14 07 13 11"});
     heard = Request(5000, 5);
     EXPECT_EQ(heard.end, WaitEnd::TimedOut);
     EXPECT_EQ(heard.reply.Data, Hex("14 07 13 11"));
-    EXPECT_EQ(heard.reply.Status, kReplyIncomplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Incomplete);
 }
 
 // Five bytes of a longer frame when the timer fires: the wait goes on until the frame
@@ -187,7 +187,7 @@ TEST_F(Waits, MinBytesInWhenTheTimerFiresTheWaitGoesOn) {
     const Heard heard = Request(5000, 5);
     EXPECT_EQ(heard.end, WaitEnd::Reply);
     EXPECT_TRUE(stillWaiting);
-    EXPECT_EQ(heard.reply.Status, kReplyComplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Complete);
     EXPECT_EQ(heard.reply.Data, Hex("14 07 13 11 8F 13 2D 00 00 A0"));
     EXPECT_TRUE(heard.timedOut) << "the timer did fire";
 }
@@ -217,7 +217,7 @@ TEST_F(Waits, StalledReplyEndsAfterAnIntervalWithoutNewBytes) {
     EXPECT_EQ(heard.end, WaitEnd::TimedOut);
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(heard.reply.Data, Hex("05 00 05 EE"));
-    EXPECT_EQ(heard.reply.Status, kReplyIncomplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Incomplete);
     EXPECT_TRUE(heard.timedOut);
     EXPECT_FALSE(link.Awaiting());
     EXPECT_EQ(timer.Firings(), 3);
@@ -242,7 +242,7 @@ TEST_F(Waits, ReplyThatTricklesOnWithoutCompletingEndsInBoundedTime) {
     };
     const Heard heard = Request(500, 1);
     EXPECT_EQ(heard.end, WaitEnd::TimedOut);
-    EXPECT_EQ(heard.reply.Status, kReplyIncomplete);
+    EXPECT_EQ(heard.reply.Status, ReplyStatus::Incomplete);
     EXPECT_EQ(timer.Firings(), 5) << "the first interval and four more";
     EXPECT_EQ(timer.ElapsedMs(), 5 * 500);
     EXPECT_EQ(heard.reply.Data.size(), 3 + 5);

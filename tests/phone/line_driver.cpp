@@ -21,7 +21,7 @@ QString Settings(int baud) {
 }
 
 bool Echoed(const velmora::Reply& reply, std::uint8_t op) {
-    return reply.Status == kReplyComplete && reply.Kind == kBlockKind && reply.Cmd == op &&
+    return reply.Status == ReplyStatus::Complete && reply.Kind == kBlockKind && reply.Cmd == op &&
            TrailerOk(reply.Data, reply.Length);
 }
 
@@ -87,7 +87,7 @@ void LineDriver::Pause(int interval_ms) {
 bool LineDriver::SpeedUp() {
     const velmora::Reply reply = Exchange(SpeedQuery());
     if (reply.Kind != kSpeedKind || !reply.Data.endsWith(SpeedReplyTail()) ||
-        reply.Status == kReplyBadCheck) {
+        reply.Status == ReplyStatus::BadCheck) {
         return false;
     }
     return Reopen(phone::kFastBaud);

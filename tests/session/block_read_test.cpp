@@ -50,7 +50,7 @@ TEST_P(ChunkPlan, AsksForAtMostThirtyBytesFromWhereTheDataEnds) {
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(r.block, (BlockRecord{5007, Stored(), 0x5A}));
     EXPECT_TRUE(r.whole);
-    EXPECT_EQ(r.outcome, kOutcomeDone);
+    EXPECT_EQ(r.outcome, Outcome::Done);
     ExpectNoWait();
 }
 
@@ -124,10 +124,10 @@ TEST_F(BlockRead, EndOfReadBeforeAnyChunkLeavesNoDataAndTheOutcomeAlone) {
     const ReadResult r = Read();
     EXPECT_TRUE(r.block.Data.isEmpty());
     EXPECT_FALSE(r.whole);
-    EXPECT_EQ(r.outcome, kOutcomeDone);
+    EXPECT_EQ(r.outcome, Outcome::Done);
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_EQ(Names(), Strings({"block-info 5007"}));
-    EXPECT_EQ(Contrast().outcome, kOutcomeAbort) << "an empty read holds no contrast";
+    EXPECT_EQ(Contrast().outcome, Outcome::Abort) << "an empty read holds no contrast";
 }
 
 TEST_F(BlockRead, EndOfReadAfterSomeChunksIsACutShortBlock) {
@@ -137,14 +137,14 @@ TEST_F(BlockRead, EndOfReadAfterSomeChunksIsACutShortBlock) {
     EXPECT_EQ(r.block.Data, Stored().left(30));
     EXPECT_EQ(r.block.Attr, 0x5A);
     EXPECT_FALSE(r.whole);
-    EXPECT_EQ(r.outcome, kOutcomeDone);
+    EXPECT_EQ(r.outcome, Outcome::Done);
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 30 15"}))
         << "the read ends at once";
 
     phone.Queue(Req::BlockData, {{ScriptedPhone::ChunkReply(kDataOp, Stored().left(30))},
                                  {ScriptedPhone::EndOfRead()}});
-    EXPECT_EQ(Contrast().outcome, kOutcomeAbort)
+    EXPECT_EQ(Contrast().outcome, Outcome::Abort)
         << "its first byte is good, but the block is not whole";
 }
 
@@ -171,7 +171,7 @@ TEST_P(BadReplies, AreResentFiveTimesThenAsked) {
     ASSERT_FALSE(phone.Log().isEmpty());
     EXPECT_EQ(phone.Log().last().req, c.req) << "nothing goes out after it";
     ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_EQ(r.outcome, kOutcomeAbort);
+    EXPECT_EQ(r.outcome, Outcome::Abort);
     EXPECT_TRUE(r.block.Data.isEmpty());
     EXPECT_FALSE(r.whole);
     // A silent phone gets a second for each send; an answer ends its wait at once.
@@ -206,7 +206,7 @@ TEST_F(BlockRead, SizeZeroAcceptsAChunkReplyWithoutData) {
     EXPECT_TRUE(r.whole);
     EXPECT_TRUE(r.block.Data.isEmpty());
     EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 0"}));
-    EXPECT_EQ(Contrast().outcome, kOutcomeAbort) << "an empty block holds no contrast";
+    EXPECT_EQ(Contrast().outcome, Outcome::Abort) << "an empty block holds no contrast";
 }
 
 struct DialogCase {
@@ -214,7 +214,7 @@ struct DialogCase {
     Req silent;  // the request that stays unanswered
     Answer answer;
     int sends;  // of that request
-    std::int16_t outcome;
+    Outcome outcome;
     int dialogs;
 };
 
@@ -238,12 +238,13 @@ TEST_P(Dialogs, AnswerDecidesWhatTheReadDoesNext) {
 
 INSTANTIATE_TEST_SUITE_P(
     Read, Dialogs,
-    ::testing::Values(DialogCase{"InfoRetry", Req::BlockInfo, Answer::Retry, 10, kOutcomeDone, 2},
-                      DialogCase{"InfoIgnore", Req::BlockInfo, Answer::Ignore, 5, kOutcomeDone, 1},
-                      DialogCase{"InfoAbort", Req::BlockInfo, Answer::Abort, 5, kOutcomeAbort, 1},
-                      DialogCase{"ChunkRetry", Req::BlockData, Answer::Retry, 10, kOutcomeDone, 2},
-                      DialogCase{"ChunkIgnore", Req::BlockData, Answer::Ignore, 5, kOutcomeDone, 1},
-                      DialogCase{"ChunkAbort", Req::BlockData, Answer::Abort, 5, kOutcomeAbort, 1}),
+    ::testing::Values(
+        DialogCase{"InfoRetry", Req::BlockInfo, Answer::Retry, 10, Outcome::Done, 2},
+        DialogCase{"InfoIgnore", Req::BlockInfo, Answer::Ignore, 5, Outcome::Done, 1},
+        DialogCase{"InfoAbort", Req::BlockInfo, Answer::Abort, 5, Outcome::Abort, 1},
+        DialogCase{"ChunkRetry", Req::BlockData, Answer::Retry, 10, Outcome::Done, 2},
+        DialogCase{"ChunkIgnore", Req::BlockData, Answer::Ignore, 5, Outcome::Done, 1},
+        DialogCase{"ChunkAbort", Req::BlockData, Answer::Abort, 5, Outcome::Abort, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockRead, RetryResendsTheSameChunkAndGoesOnWhenItComes) {
@@ -300,7 +301,7 @@ struct ContrastCase {
     const char* name;
     std::uint8_t first;
     std::int16_t value;
-    std::int16_t outcome;
+    Outcome outcome;
 };
 
 class FirstByte : public BlockRead, public ::testing::WithParamInterface<ContrastCase> {};
@@ -314,10 +315,10 @@ TEST_P(FirstByte, IsTheContrastWhenItIsAtMostSixtyThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, FirstByte,
-                         ::testing::Values(ContrastCase{"Zero", 0, 0, kOutcomeDone},
-                                           ContrastCase{"SixtyThree", 63, 63, kOutcomeDone},
-                                           ContrastCase{"SixtyFour", 64, 0, kOutcomeAbort},
-                                           ContrastCase{"FF", 255, 0, kOutcomeAbort}),
+                         ::testing::Values(ContrastCase{"Zero", 0, 0, Outcome::Done},
+                                           ContrastCase{"SixtyThree", 63, 63, Outcome::Done},
+                                           ContrastCase{"SixtyFour", 64, 0, Outcome::Abort},
+                                           ContrastCase{"FF", 255, 0, Outcome::Abort}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockRead, LostLineEndsTheReadAtOnceWithoutADialog) {
@@ -331,7 +332,7 @@ TEST_F(BlockRead, LostLineEndsTheReadAtOnceWithoutADialog) {
     const ReadResult r = Read();
     EXPECT_TRUE(r.block.Data.isEmpty());
     EXPECT_FALSE(r.whole);
-    EXPECT_EQ(r.outcome, kOutcomeAbort);
+    EXPECT_EQ(r.outcome, Outcome::Abort);
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_EQ(Names(), Strings({"block-info 5007", "chunk 0 30", "chunk 30 15"}));
     ExpectNoWait();

@@ -81,9 +81,9 @@ void FakeCom::RaiseEvent(int kind) {
     QMetaObject::invokeMethod(
         this,
         [this, kind] {
-            m_commEvent = kind;
+            m_commEvent = static_cast<CommEventKind>(kind);
             emit OnComm();
-            m_commEvent = kCommEventNone;
+            m_commEvent = CommEventKind::None;
         },
         Qt::QueuedConnection);
 }
@@ -127,9 +127,9 @@ void FakeCom::PostReceive() {
         [this] {
             m_receivePending = false;
             if (m_open && m_rThreshold > 0 && !m_input.isEmpty()) {
-                m_commEvent = kCommEventReceive;
+                m_commEvent = CommEventKind::Receive;
                 emit OnComm();
-                m_commEvent = kCommEventNone;
+                m_commEvent = CommEventKind::None;
             }
         },
         Qt::QueuedConnection);

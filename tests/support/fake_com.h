@@ -30,7 +30,7 @@ public:
     int RThreshold() const override { return m_rThreshold; }
     void Output(const ByteString& bytes) override;
     ByteString Input() override;
-    int CommEvent() const override { return m_commEvent; }
+    CommEventKind CommEvent() const override { return m_commEvent; }
     bool Lost() const override { return m_lost; }
     QString LostReason() const override { return m_lostReason; }
     bool LostToAnotherReader() const override { return false; }
@@ -77,7 +77,7 @@ private:
     QStringList m_log;
     int m_inputLen = 0;
     int m_rThreshold = 0;
-    int m_commEvent = kCommEventNone;
+    CommEventKind m_commEvent = CommEventKind::None;
     bool m_open = false;
     bool m_lost = false;
     bool m_receivePending = false;

@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "link/requests.h"
+#include "frame_bytes.h"
 
 namespace velmora::phone {
 
@@ -35,7 +35,7 @@ BlockStore BlockStore::Default() {
         block.data.append(static_cast<char>(i));
     }
     BlockStore store;
-    store.Put(kContrastBlock, block);
+    store.Put(bytes::kContrastBlock, block);
     return store;
 }
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "frame_bytes.h"
-#include "link/requests.h"
 #include "phone_core.h"
 
 namespace velmora::phone {
@@ -12,7 +11,7 @@ namespace {
 using namespace bytes;
 
 // A data reply is one frame: the code, the bytes and the trailer in at most 255 bytes.
-constexpr int kMaxChunkReply = kMaxFramePayload - 2;
+constexpr int kMaxChunkReply = kMaxPayload - 2;
 
 // Length bytes of the block requests; a chunk's is kWriteDataLength plus its byte count.
 constexpr int kBlockInfoLength = 4;
@@ -23,14 +22,14 @@ constexpr int kCommitLength = 4;
 
 // The echo of a write step; a short one lacks the block number.
 ByteString Echo(std::uint8_t op, std::int16_t block, bool shortReply) {
-    return shortReply ? MakeCheckedFrame(OneByte(op)) : CodeReply(op, block);
+    return shortReply ? BlockFrame(OneByte(op)) : CodeReply(op, block);
 }
 
 }  // namespace
 
 void PhoneCore::HandleBlockFrame(const ByteString& frame) {
     const qsizetype size = frame.size();
-    if (XorSum(frame.left(size - 1)) != ByteAt(frame, size - 1)) {
+    if (Xor(frame.left(size - 1)) != ByteAt(frame, size - 1)) {
         Unknown(frame, QStringLiteral("bad trailer"));
         return;
     }
@@ -41,30 +40,31 @@ void PhoneCore::HandleBlockFrame(const ByteString& frame) {
     }
     const std::uint8_t op = ByteAt(frame, kCmdOffset);
     const auto block = static_cast<std::int16_t>(Word(frame, kBlockOffset));
-    const auto is = [op](BlockOp o) { return op == o.low || op == o.high; };
-    const BlockOp ops[] = {kReadInfoOp, kReadDataOp, kWriteInfoOp, kWriteDataOp, kWriteOkOp};
+    const auto is = [op](BlockCodes o) { return op == o.low || op == o.high; };
+    const BlockCodes ops[] = {kReadInfoCodes, kReadDataCodes, kWriteInfoCodes, kWriteDataCodes,
+                              kCommitCodes};
     const auto match = std::find_if(std::begin(ops), std::end(ops), is);
     if (match == std::end(ops)) {
         Unknown(frame, QStringLiteral("unknown block operation"));
         return;
     }
-    if (op != OpCode(*match, block)) {
+    if (op != CodeFor(*match, block)) {
         Unknown(frame,
                 QStringLiteral("code %1 is not the one for block %2").arg(Hex2(op)).arg(block));
         return;
     }
     const auto wrongLength = [&] { Unknown(frame, QStringLiteral("wrong length")); };
-    if (is(kReadInfoOp)) {
+    if (is(kReadInfoCodes)) {
         length == kBlockInfoLength ? OnBlockInfo(block, op) : wrongLength();
-    } else if (is(kReadDataOp)) {
+    } else if (is(kReadDataCodes)) {
         length == kBlockDataLength
             ? OnBlockData(block, op, Word(frame, kArgOffset), Word(frame, kArgOffset + 2))
             : wrongLength();
-    } else if (is(kWriteInfoOp)) {
+    } else if (is(kWriteInfoCodes)) {
         length == kWriteInfoLength
             ? OnWriteInfo(block, op, Word(frame, kArgOffset), ByteAt(frame, kArgOffset + 2))
             : wrongLength();
-    } else if (is(kWriteDataOp)) {
+    } else if (is(kWriteDataCodes)) {
         const qsizetype dataStart = kArgOffset + 2;
         length >= kWriteDataLength ? OnWriteData(block, op, Word(frame, kArgOffset),
                                                  frame.mid(dataStart, length - kWriteDataLength))
@@ -84,16 +84,16 @@ void PhoneCore::OnBlockInfo(std::int16_t block, std::uint8_t op) {
     const StoredBlock* stored = m_store.Find(block);
     if (stored == nullptr) {
         emit Noted(QStringLiteral("no block %1: end of read").arg(block));
-        Answer(CodeReply(kEndOfReadCmd, block), true, t, block);
+        Answer(CodeReply(kEndOfReadCode, block), true, t, block);
         return;
     }
-    ByteString payload = OneByte(op) + WordBytes(static_cast<std::int32_t>(stored->data.size()));
+    ByteString payload = OneByte(op) + TwoBytes(static_cast<int>(stored->data.size()));
     if (t.shortReply) {
         payload.chop(1);  // the size's high byte and the attribute are missing
     } else {
         payload.append(static_cast<char>(stored->attr));
     }
-    Answer(MakeCheckedFrame(payload), true, t, block);
+    Answer(BlockFrame(payload), true, t, block);
 }
 
 void PhoneCore::OnBlockData(std::int16_t block, std::uint8_t op, int offset, int count) {
@@ -120,7 +120,7 @@ void PhoneCore::OnBlockData(std::int16_t block, std::uint8_t op, int offset, int
     }
     if (!endWhy.isEmpty()) {
         emit Noted(QStringLiteral("end of read: %1").arg(endWhy));
-        Answer(CodeReply(kEndOfReadCmd, block), true, t, block);
+        Answer(CodeReply(kEndOfReadCode, block), true, t, block);
         return;
     }
     qsizetype n = std::min<qsizetype>({count, size - offset, kMaxChunkReply});
@@ -128,7 +128,7 @@ void PhoneCore::OnBlockData(std::int16_t block, std::uint8_t op, int offset, int
         n /= 2;
     }
     ++m_chunksThisRead;
-    Answer(MakeCheckedFrame(OneByte(op) + stored->data.mid(offset, n)), true, t, block);
+    Answer(BlockFrame(OneByte(op) + stored->data.mid(offset, n)), true, t, block);
 }
 
 void PhoneCore::OnWriteInfo(std::int16_t block, std::uint8_t op, int size, std::uint8_t attr) {

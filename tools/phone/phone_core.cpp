@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frame_bytes.h"
-#include "link/requests.h"
 #include "loader_image.h"
 
 namespace velmora::phone {
@@ -11,12 +10,6 @@ namespace velmora::phone {
 namespace {
 
 using namespace bytes;
-
-// The loader's info reply: the command byte, its name "VM", version 1, and the end byte.
-constexpr std::uint8_t kInfoReply[] = {kInfoCmd, 'V', 'M', 0x01, kInfoReplyEnd};
-
-// The contrast command's reply carries only its command byte.
-constexpr std::uint8_t kContrastReply[] = {kSetContrastCmd};
 
 }  // namespace
 
@@ -207,25 +200,25 @@ void PhoneCore::HandleFrame(const ByteString& frame) {
     const std::uint8_t cmd = ByteAt(frame, kCmdOffset);
     switch (kind) {
         case kInfoKind:
-            if (frame == InfoQuery()) {
+            if (frame == Bytes(kInfoRequest)) {
                 OnInfo();
                 return;
             }
             break;
         case kSpeedKind:
-            if (frame == SpeedQuery()) {
+            if (frame == Bytes(kSpeedRequest)) {
                 OnSpeed();
                 return;
             }
             break;
         case kContrastKind:
-            if (cmd == kSetContrastCmd && length == 2) {
+            if (cmd == kContrastCmd && length == 2) {
                 OnContrast(ByteAt(frame, kCmdOffset + 1));
                 return;
             }
             break;
         case kQuitKind:
-            if (frame == QuitQuery()) {
+            if (frame == Bytes(kQuitRequest)) {
                 OnQuit();
                 return;
             }
@@ -244,8 +237,8 @@ void PhoneCore::OnInfo() {
     if (t.silent) {
         return;
     }
-    const ByteString payload = t.shortReply ? OneByte(kInfoCmd) : BytesToString(kInfoReply);
-    Answer(MakeFrame(kInfoKind, payload), false, t);
+    const ByteString payload = t.shortReply ? OneByte(kInfoCmd) : Bytes(kInfoPayload);
+    Answer(Frame(kInfoKind, payload), false, t);
 }
 
 void PhoneCore::OnSpeed() {
@@ -254,8 +247,8 @@ void PhoneCore::OnSpeed() {
     if (t.silent) {
         return;
     }
-    const ByteString payload = t.shortReply ? OneByte(kSpeedReplyCmd) : SpeedReplyTail();
-    Answer(MakeFrame(kSpeedKind, payload), false, t);
+    const ByteString payload = t.shortReply ? OneByte(kSpeedReplyCmd) : Bytes(kSpeedPayload);
+    Answer(Frame(kSpeedKind, payload), false, t);
     if (t.Clean()) {
         m_agreedBaud = kFastBaud;
         emit Noted(QStringLiteral("line speed %1 baud from the next request on").arg(kFastBaud));
@@ -274,7 +267,7 @@ void PhoneCore::OnContrast(std::uint8_t value) {
     }
     m_lastContrast = value;
     emit ContrastShown(value);
-    Answer(MakeFrame(kContrastKind, BytesToString(kContrastReply)), false, t);
+    Answer(Frame(kContrastKind, Bytes(kContrastPayload)), false, t);
 }
 
 void PhoneCore::OnQuit() {
@@ -314,7 +307,7 @@ Treatment PhoneCore::Take(Step step, const QString& name, const QString& details
 
 void PhoneCore::Answer(const ByteString& frame, bool hasTrailer, const Treatment& treatment,
                        std::int16_t block) {
-    const ByteString busy = CodeReply(kBusyCmd, block);
+    const ByteString busy = CodeReply(kBusyCode, block);
     for (const Piece& piece :
          SpoilReply(frame, hasTrailer, treatment, busy, m_misbehaviour.busyGapMs)) {
         emit Send(piece.bytes, piece.delayMs);

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "link/requests.h"
+#include "frame_bytes.h"
 
 namespace velmora::phone {
 
@@ -73,7 +73,7 @@ int PhoneMonitor::Contrast() const {
 }
 
 int PhoneMonitor::StoredContrast() const {
-    const StoredBlock* block = m_core.Store().Find(kContrastBlock);
+    const StoredBlock* block = m_core.Store().Find(bytes::kContrastBlock);
     if (block == nullptr || block->data.isEmpty()) {
         return kFallbackContrast;
     }

@@ -1,8 +1,10 @@
 #include "reply_faults.h"
 
-#include "link/frame.h"
+#include "frame_bytes.h"
 
 namespace velmora::phone {
+
+using namespace bytes;
 
 namespace {
 
@@ -12,15 +14,13 @@ constexpr char kKindFlip = 0x08;
 constexpr char kCmdFlip = 0x01;
 constexpr char kByteFlip = static_cast<char>(0xFF);
 
-constexpr qsizetype kCmdOffset = 3;
-
 // Makes the header check and, for block frames, the trailer fit the bytes again.
 void Reseal(ByteString& frame, bool hasTrailer, bool check) {
-    if (check && frame.size() >= kFrameHeaderSize) {
+    if (check && frame.size() >= kHeaderSize) {
         frame[2] = static_cast<char>(ByteAt(frame, 0) ^ ByteAt(frame, 1));
     }
-    if (hasTrailer && frame.size() > kFrameHeaderSize + 1) {
-        frame[frame.size() - 1] = static_cast<char>(XorSum(frame.left(frame.size() - 1)));
+    if (hasTrailer && frame.size() > kHeaderSize + 1) {
+        frame[frame.size() - 1] = static_cast<char>(Xor(frame.left(frame.size() - 1)));
     }
 }
 
@@ -46,7 +46,7 @@ std::vector<Piece> SpoilReply(const ByteString& frame, bool hasTrailer, const Tr
         reply[kCmdOffset] = static_cast<char>(reply[kCmdOffset] ^ kCmdFlip);
         Reseal(reply, hasTrailer, true);
     }
-    if (treatment.wrongCheck && reply.size() >= kFrameHeaderSize) {
+    if (treatment.wrongCheck && reply.size() >= kHeaderSize) {
         reply[2] = static_cast<char>(reply[2] ^ kByteFlip);
         Reseal(reply, hasTrailer, false);
     }
@@ -59,9 +59,9 @@ std::vector<Piece> SpoilReply(const ByteString& frame, bool hasTrailer, const Tr
     if (reply.isEmpty()) {
         return pieces;
     }
-    if (treatment.wrongCheck && reply.size() > kFrameHeaderSize) {
-        pieces.push_back({reply.left(kFrameHeaderSize), firstDelay});
-        pieces.push_back({reply.mid(kFrameHeaderSize), kCheckGapMs});
+    if (treatment.wrongCheck && reply.size() > kHeaderSize) {
+        pieces.push_back({reply.left(kHeaderSize), firstDelay});
+        pieces.push_back({reply.mid(kHeaderSize), kCheckGapMs});
     } else {
         pieces.push_back({reply, firstDelay});
     }

@@ -1,9 +1,10 @@
 #include "request_stream.h"
 
-#include "link/frame.h"
-#include "link/requests.h"
+#include "frame_bytes.h"
 
 namespace velmora::phone {
+
+using namespace bytes;
 
 bool KnownFrameKind(std::uint8_t kind) {
     switch (kind) {
@@ -26,7 +27,7 @@ RequestStream::Result RequestStream::Feed(const ByteString& bytes, qint64 now_ns
     }
     m_lastNs = now_ns;
     m_buffer += bytes;
-    while (m_buffer.size() >= kFrameHeaderSize) {
+    while (m_buffer.size() >= kHeaderSize) {
         const std::uint8_t kind = ByteAt(m_buffer, 0);
         const std::uint8_t length = ByteAt(m_buffer, 1);
         const std::uint8_t check = ByteAt(m_buffer, 2);
@@ -35,7 +36,7 @@ RequestStream::Result RequestStream::Feed(const ByteString& bytes, qint64 now_ns
             m_buffer.remove(0, 1);
             continue;
         }
-        const qsizetype size = kFrameHeaderSize + length;
+        const qsizetype size = kHeaderSize + length;
         if (m_buffer.size() < size) {
             break;
         }

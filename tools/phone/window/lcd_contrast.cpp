@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/requests.h"
+#include "frame_bytes.h"
 
 namespace velmora::phone {
 
@@ -34,7 +34,8 @@ int Level(double darkness) {
 }  // namespace
 
 LcdLevels LcdLevelsFor(int contrast) {
-    const double drive = static_cast<double>(std::clamp(contrast, 0, kMaxContrast)) / kMaxContrast;
+    const double drive =
+        static_cast<double>(std::clamp(contrast, 0, bytes::kMaxContrast)) / bytes::kMaxContrast;
     return {Level(Darkness(drive)), Level(Darkness(drive * kUnselectedShare))};
 }
 
