@@ -14,6 +14,7 @@
 
 #include "console/shell.h"
 #include "l10n/languages.h"
+#include "link/system_text.h"
 #include "window/window_module.h"
 
 namespace velmora {
@@ -38,13 +39,13 @@ std::filesystem::path ProgramFile(std::error_code& error) {
 WindowEntry LoadEntry(const QString& path, QString& failure) {
     HMODULE module = ::LoadLibraryW(reinterpret_cast<const wchar_t*>(path.utf16()));
     if (module == nullptr) {
-        failure = qt_error_string(static_cast<int>(::GetLastError()));
+        failure = SystemClause(qt_error_string(static_cast<int>(::GetLastError())));
         return nullptr;
     }
     auto entry = reinterpret_cast<WindowEntry>(
         reinterpret_cast<void*>(::GetProcAddress(module, kWindowEntryName)));
     if (entry == nullptr) {
-        failure = qt_error_string(static_cast<int>(::GetLastError()));
+        failure = SystemClause(qt_error_string(static_cast<int>(::GetLastError())));
     }
     return entry;
 }
