@@ -21,9 +21,9 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray& name);
 // The size of the file behind fd; -1 with errno set.
 qint64 FileSize(int fd);
 
-// Reads up to size bytes from the start of the file behind fd: how many it read, or -1
-// with errno set.
-qint64 ReadFromStart(int fd, char* data, qint64 size);
+// Reads up to size bytes at offset of the file behind fd: how many it read (0 at its end),
+// or -1 with errno set.
+qint64 ReadAt(int fd, char* data, qint64 size, qint64 offset);
 
 // Closes fd: 0, or -1 with errno set.
 int CloseFile(int fd);

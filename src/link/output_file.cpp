@@ -31,6 +31,23 @@ bool WriteAll(FileCalls& calls, int fd, const QByteArray& bytes, int& error) {
     return true;
 }
 
+// Reads the file behind fd from its start into data, up to size bytes: how many it read,
+// or -1 with errno set.
+qint64 ReadFromStart(int fd, char* data, qint64 size) {
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = ReadAt(fd, data + got, size - got, got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? -1 : got;
+        }
+        got += n;
+    }
+    return got;
+}
+
 // Why the file behind fd does not hold exactly text, or nothing when it does.
 QString ReadBackProblem(int fd, const QByteArray& text) {
     const qint64 size = FileSize(fd);

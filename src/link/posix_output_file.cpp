@@ -56,22 +56,8 @@ qint64 FileSize(int fd) {
     return ::fstat(fd, &info) == 0 ? static_cast<qint64>(info.st_size) : -1;
 }
 
-qint64 ReadFromStart(int fd, char* data, qint64 size) {
-    qint64 got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, data + got, static_cast<size_t>(size - got), got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    return got;
+qint64 ReadAt(int fd, char* data, qint64 size, qint64 offset) {
+    return ::pread(fd, data, static_cast<size_t>(size), static_cast<off_t>(offset));
 }
 
 int CloseFile(int fd) {

@@ -86,22 +86,11 @@ qint64 FileSize(int fd) {
     return ::_fstat64(fd, &info) == 0 ? static_cast<qint64>(info.st_size) : -1;
 }
 
-qint64 ReadFromStart(int fd, char* data, qint64 size) {
-    if (::_lseeki64(fd, 0, SEEK_SET) != 0) {
+qint64 ReadAt(int fd, char* data, qint64 size, qint64 offset) {
+    if (::_lseeki64(fd, offset, SEEK_SET) != offset) {
         return -1;
     }
-    qint64 got = 0;
-    while (got < size) {
-        const int n = ::_read(fd, data + got, static_cast<unsigned>(size - got));
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    return got;
+    return ::_read(fd, data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
 }
 
 int CloseFile(int fd) {
