@@ -4,6 +4,15 @@
 // plus the time the bytes from the info request to the quit take on the line, both ways.
 // What the program adds on top is its start, its own turn on each exchange, the reopening
 // of the port at the new speed and its end.
+//
+// With VELMORA_WINE_RUN, VELMORA_WINE_PROGRAM and WINEPREFIX set (as for the commands'
+// tests; ./scripts/bench sets them when the Windows build is there), velmora.exe is then
+// measured the same way under Wine, against the same phone through a COM port of the prefix
+// linked to its pseudo-terminal, beside the Linux figure of the same run. Wine spends time
+// of its own on every process it starts (its loader, the connection to its server, the
+// process's setup there); VELMORA_WINE_BARE names a Windows program that does nothing
+// (built with the same compiler), started through the same runner between the reads: its
+// median is Wine's own start, and the Windows figure is judged net of it.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +31,7 @@
 #include "figure.h"
 #include "phone_process.h"
 #include "sent_requests.h"
+#include "under_wine.h"
 
 extern char** environ;
 
@@ -40,6 +50,8 @@ using velmora::bench::Verdict;
 using velmora::test::MonotonicNs;
 
 constexpr double kOverLimitMs = 15.0;
+// The Windows program under Wine, net of Wine's own process start, beside the Linux one.
+constexpr double kWineOverLinuxLimitMs = 20.0;
 constexpr int kRuns = 7;
 // The phone's block when it starts without a store file begins with the contrast 20 (hex).
 constexpr char kStoredContrast[] = "32";
@@ -54,24 +66,23 @@ struct Run {
     QString out;
 };
 
-// Runs `velmora read -q --port DEVICE` with stdout to a file; nothing when it did not exit 0.
-std::optional<Run> ReadOnce(const QByteArray& program, const QByteArray& device,
-                            const QByteArray& outPath) {
+// Runs command (the program and its arguments) with stdout to a file; nothing when it did
+// not exit 0.
+std::optional<Run> RunOnce(QList<QByteArray> command, const QByteArray& outPath) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outPath.constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    QByteArray read = "read";
-    QByteArray quiet = "-q";
-    QByteArray port = "--port";
-    QByteArray dev = device;
-    QByteArray prog = program;
-    char* argv[] = {prog.data(), read.data(), quiet.data(), port.data(), dev.data(), nullptr};
+    std::vector<char*> argv;
+    for (QByteArray& part : command) {
+        argv.push_back(part.data());
+    }
+    argv.push_back(nullptr);
 
     Run run;
     pid_t pid = 0;
     run.startNs = MonotonicNs();
-    const int spawned = posix_spawn(&pid, program.constData(), &files, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     int status = 0;
     if (spawned == 0) {
         waitpid(pid, &status, 0);
@@ -79,7 +90,7 @@ std::optional<Run> ReadOnce(const QByteArray& program, const QByteArray& device,
     run.endNs = MonotonicNs();
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "velmora read did not succeed (spawn %d, status %d)\n", spawned,
+        std::fprintf(stderr, "%s did not succeed (spawn %d, status %d)\n", argv[0], spawned,
                      status);
         return std::nullopt;
     }
@@ -128,6 +139,94 @@ std::optional<Least> LeastFor(const PhoneTrace& trace, const std::vector<Request
     return least;
 }
 
+struct Reads {
+    std::vector<double> wall;     // start to exit
+    std::vector<double> over;     // of it, over the line's least
+    std::vector<double> startMs;  // process started to its first probe on the line
+    std::vector<double> endMs;    // its quit on the line to the process ended
+    std::vector<double> bareMs;   // the program that does nothing, between the reads
+    std::vector<Least> leasts;
+    std::size_t mid = 0;  // the run whose time over the line's least is the median one
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// kRuns reads by command, each judged on the phone's trace; bare, when given, is started
+// after each read.
+std::optional<Reads> MeasureReads(const QList<QByteArray>& command, const QList<QByteArray>& bare,
+                                  const QString& tracePath, const QByteArray& outPath) {
+    Reads reads;
+    QString error;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::optional<Run> run = RunOnce(command, outPath);
+        if (!run) {
+            return std::nullopt;
+        }
+        if (run->out != QLatin1String(kStoredContrast)) {
+            std::fprintf(stderr, "velmora read printed \"%s\", not %s\n", qPrintable(run->out),
+                         kStoredContrast);
+            return std::nullopt;
+        }
+        // The phone traces the quit as it arrives, which may be after the program has gone.
+        std::optional<Least> least;
+        for (int waited = 0; !least && waited < kTraceSettleMs; waited += kTraceLookMs) {
+            const std::optional<PhoneTrace> trace = velmora::test::ReadPhoneTrace(tracePath, error);
+            if (!trace) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return std::nullopt;
+            }
+            least = LeastFor(*trace, RunRequests(*trace, *run));
+            if (!least) {
+                QThread::msleep(kTraceLookMs);
+            }
+        }
+        if (!least) {
+            PrintFigure("velmora read, start to exit", "not in the trace", "", Verdict(false));
+            return std::nullopt;
+        }
+        const double ms = (run->endNs - run->startNs) / kNsPerMs;
+        reads.wall.push_back(ms);
+        reads.over.push_back(ms - least->Total());
+        reads.leasts.push_back(*least);
+        reads.startMs.push_back((least->firstProbeNs - run->startNs) / kNsPerMs);
+        reads.endMs.push_back((run->endNs - least->quitNs) / kNsPerMs);
+        if (!bare.isEmpty()) {
+            const std::optional<Run> nothing = RunOnce(bare, outPath);
+            if (!nothing) {
+                return std::nullopt;
+            }
+            reads.bareMs.push_back((nothing->endNs - nothing->startNs) / kNsPerMs);
+        }
+    }
+    std::vector<std::size_t> order(reads.over.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return reads.over[a] < reads.over[b]; });
+    reads.mid = order[order.size() / 2];
+    return reads;
+}
+
+void PrintReads(const char* name, const Reads& reads) {
+    const Least& least = reads.leasts[reads.mid];
+    const double overMs = reads.over[reads.mid];
+    const double worst = *std::max_element(reads.over.begin(), reads.over.end());
+    PrintFigure(name,
+                Format("%.2f ms (%+.2f ms, worst %+.2f)", reads.wall[reads.mid], overMs, worst),
+                Format("%.0f ms pauses + %.2f ms line = %.2f, < +%.0f ms (median of %d)",
+                       least.pausesMs, least.lineMs, least.Total(), kOverLimitMs, kRuns),
+                Verdict(overMs >= 0 && overMs < kOverLimitMs));
+    // Where the time over the line's least goes, in the same run.
+    PrintFigure("  of it: start to first probe", Format("%.2f ms", reads.startMs[reads.mid]),
+                "reported (process start, port opened)", velmora::bench::kReported);
+    PrintFigure("  of it: quit sent to exit", Format("%.2f ms", reads.endMs[reads.mid]),
+                "reported (port closed, process ended)", velmora::bench::kReported);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,80 +241,88 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir dir;
-    const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
+    if (!dir.isValid()) {
+        return 1;
+    }
     const QByteArray outPath = dir.filePath(QStringLiteral("out.txt")).toLocal8Bit();
+    // A phone of its own for each program, with its own trace and store: the Windows program
+    // under Wine does not find the pseudo-terminal as the Linux one leaves it.
+    const auto startPhone = [&](velmora::bench::PhoneProcess& phone, const QString& tracePath,
+                                const QString& name) {
+        QString error;
+        if (!phone.Start(phoneProgram,
+                         {QStringLiteral("--pace"), QStringLiteral("--quiet"),
+                          QStringLiteral("--trace"), tracePath, QStringLiteral("--store"),
+                          dir.filePath(name + QStringLiteral("-blocks.txt"))},
+                         error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        return true;
+    };
+    const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
     velmora::bench::PhoneProcess phone;
-    QString error;
-    if (!dir.isValid() ||
-        !phone.Start(
-            phoneProgram,
-            {QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--trace"),
-             tracePath, QStringLiteral("--store"), dir.filePath(QStringLiteral("blocks.txt"))},
-            error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!startPhone(phone, tracePath, QStringLiteral("linux"))) {
         return 1;
     }
 
-    std::vector<double> wall;
-    std::vector<double> over;
-    std::vector<double> startMs;  // process started to its first probe on the line
-    std::vector<double> endMs;    // its quit on the line to the process ended
-    std::vector<Least> leasts;
-    for (int i = 0; i < kRuns; ++i) {
-        const std::optional<Run> run = ReadOnce(program, phone.Device().toLocal8Bit(), outPath);
-        if (!run) {
-            return 1;
-        }
-        if (run->out != QLatin1String(kStoredContrast)) {
-            std::fprintf(stderr, "velmora read printed \"%s\", not %s\n", qPrintable(run->out),
-                         kStoredContrast);
-            return 1;
-        }
-        // The phone traces the quit as it arrives, which may be after the program has gone.
-        std::optional<Least> least;
-        for (int waited = 0; !least && waited < kTraceSettleMs; waited += kTraceLookMs) {
-            const std::optional<PhoneTrace> trace = velmora::test::ReadPhoneTrace(tracePath, error);
-            if (!trace) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                return 1;
-            }
-            least = LeastFor(*trace, RunRequests(*trace, *run));
-            if (!least) {
-                QThread::msleep(kTraceLookMs);
-            }
-        }
-        if (!least) {
-            PrintFigure("velmora read, start to exit", "not in the trace", "", Verdict(false));
-            return 1;
-        }
-        const double ms = (run->endNs - run->startNs) / kNsPerMs;
-        wall.push_back(ms);
-        over.push_back(ms - least->Total());
-        leasts.push_back(*least);
-        startMs.push_back((least->firstProbeNs - run->startNs) / kNsPerMs);
-        endMs.push_back((run->endNs - least->quitNs) / kNsPerMs);
-    }
+    // The Linux program, then (when given) the Windows one under Wine.
+    const std::optional<Reads> linux = MeasureReads(
+        {program, "read", "-q", "--port", phone.Device().toLocal8Bit()}, {}, tracePath, outPath);
     phone.Stop();
-
-    // The run whose time over the line's least is the median one.
-    std::vector<std::size_t> order(over.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
+    if (!linux) {
+        return 1;
     }
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return over[a] < over[b]; });
-    const std::size_t mid = order[order.size() / 2];
-    const Least& least = leasts[mid];
-    const double worst = *std::max_element(over.begin(), over.end());
-    PrintFigure("velmora read, start to exit",
-                Format("%.2f ms (%+.2f ms, worst %+.2f)", wall[mid], over[mid], worst),
-                Format("%.0f ms pauses + %.2f ms line = %.2f, < +%.0f ms (median of %d)",
-                       least.pausesMs, least.lineMs, least.Total(), kOverLimitMs, kRuns),
-                Verdict(over[mid] >= 0 && over[mid] < kOverLimitMs));
-    // Where the time over the line's least goes, in the same run.
-    PrintFigure("  of it: start to first probe", Format("%.2f ms", startMs[mid]),
-                "reported (process start, port opened)", velmora::bench::kReported);
-    PrintFigure("  of it: quit sent to exit", Format("%.2f ms", endMs[mid]),
-                "reported (port closed, process ended)", velmora::bench::kReported);
+    PrintReads("velmora read, start to exit", *linux);
+    const std::optional<velmora::cli::WineProgram> wine =
+        velmora::cli::WineProgramFromEnvironment();
+    if (!wine) {
+        return 0;
+    }
+    const QString wineTracePath = dir.filePath(QStringLiteral("wine-trace.txt"));
+    velmora::bench::PhoneProcess winePhone;
+    if (!startPhone(winePhone, wineTracePath, QStringLiteral("wine"))) {
+        return 1;
+    }
+    const velmora::cli::WineComLink com(wine->dosDevices, winePhone.Device());
+    if (com.Name().isEmpty()) {
+        std::fprintf(stderr, "no COM port of the Wine prefix was free for the phone\n");
+        return 1;
+    }
+    const QByteArray runner = wine->runner.toLocal8Bit();
+    const QByteArray bare = qgetenv("VELMORA_WINE_BARE");
+    const std::optional<Reads> windows = MeasureReads(
+        {runner, wine->program.toLocal8Bit(), "read", "-q", "--port", com.Name().toLocal8Bit()},
+        bare.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{runner, bare}, wineTracePath,
+        outPath);
+    winePhone.Stop();
+    if (!windows) {
+        return 1;
+    }
+    const Reads& w = *windows;
+    const double linuxMs = linux->wall[linux->mid];
+    PrintFigure("velmora.exe read under Wine",
+                Format("%.2f ms (%+.2f ms)", w.wall[w.mid], w.over[w.mid]),
+                Format("reported, raw (Linux: %.2f ms)", linuxMs), velmora::bench::kReported);
+    if (w.bareMs.empty()) {
+        PrintFigure("  net of Wine's process start", "not measured", "VELMORA_WINE_BARE unset",
+                    velmora::bench::kReported);
+        return 0;
+    }
+    const double bareMs = Median(w.bareMs);
+    const double netMs = w.wall[w.mid] - bareMs;
+    PrintFigure("  of it: Wine's own process start", Format("%.2f ms", bareMs),
+                Format("reported (a program that does nothing, median of %d)", kRuns),
+                velmora::bench::kReported);
+    PrintFigure("  net of Wine's process start",
+                Format("%.2f ms (%+.2f ms over Linux)", netMs, netMs - linuxMs),
+                Format("Linux %.2f ms + %.0f ms", linuxMs, kWineOverLinuxLimitMs),
+                Verdict(netMs < linuxMs + kWineOverLinuxLimitMs));
+    PrintFigure("  of it: start to first probe", Format("%.2f ms", w.startMs[w.mid]),
+                Format("reported (Linux %.2f ms)", linux->startMs[linux->mid]),
+                velmora::bench::kReported);
+    PrintFigure("  of it: quit sent to exit", Format("%.2f ms", w.endMs[w.mid]),
+                Format("reported (Linux %.2f ms)", linux->endMs[linux->mid]),
+                velmora::bench::kReported);
     return 0;
 }

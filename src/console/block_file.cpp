@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "console/file_checks.h"
+#include "link/system_text.h"
 
 namespace velmora {
 
@@ -261,7 +262,7 @@ BlockFileRead LoadBlockFile(const QString& path) {
     const QByteArray text = file.read(kMaxFileBytes);
     if (file.error() != QFileDevice::NoError) {
         r.error = QCoreApplication::translate("BlockFile", "The saved block %1 cannot be read: %2.")
-                      .arg(path, file.errorString());
+                      .arg(path, SystemClause(file.errorString()));
         return r;
     }
     r = ParseBlockFile(text);

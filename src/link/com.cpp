@@ -48,6 +48,18 @@ bool DriverTakesBytes(int fd) {
 }
 #endif
 
+QSerialPort::Parity QtParity(Parity parity) {
+    switch (parity) {
+        case Parity::Even:
+            return QSerialPort::EvenParity;
+        case Parity::Odd:
+            return QSerialPort::OddParity;
+        case Parity::None:
+            break;
+    }
+    return QSerialPort::NoParity;
+}
+
 }  // namespace
 
 QString NoPermissionText(const QString& port) {
@@ -58,41 +70,6 @@ QString NoPermissionText(const QString& port) {
                "The port %1 cannot be opened: your user has no permission to use it. Add your "
                "user to the dialout group with this command, then log out and in again:\n\n%2")
         .arg(port, QString::fromLatin1(kDialoutCommand));
-}
-
-bool ParseLineSettings(const QString& text, LineSettings& out) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4) {
-        return false;
-    }
-    bool ok = false;
-    LineSettings s;
-    s.baud = parts[0].trimmed().toInt(&ok);
-    if (!ok || s.baud <= 0) {
-        return false;
-    }
-    const QString parity = parts[1].trimmed().toUpper();
-    if (parity == QLatin1String("N")) {
-        s.parity = QSerialPort::NoParity;
-    } else if (parity == QLatin1String("E")) {
-        s.parity = QSerialPort::EvenParity;
-    } else if (parity == QLatin1String("O")) {
-        s.parity = QSerialPort::OddParity;
-    } else {
-        return false;
-    }
-    const int data = parts[2].trimmed().toInt(&ok);
-    if (!ok || data < 5 || data > 8) {
-        return false;
-    }
-    s.dataBits = static_cast<QSerialPort::DataBits>(data);
-    const int stop = parts[3].trimmed().toInt(&ok);
-    if (!ok || (stop != 1 && stop != 2)) {
-        return false;
-    }
-    s.stopBits = stop == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop;
-    out = s;
-    return true;
 }
 
 Com::Com(QObject* parent) : SerialControl(parent) {
@@ -143,9 +120,9 @@ bool Com::PortOpen(bool open) {
     look->PresetSpeed(m_settings.baud);
     m_port.setPortName(PortDevice(m_portName));
     m_port.setBaudRate(m_settings.baud);
-    m_port.setParity(m_settings.parity);
-    m_port.setDataBits(m_settings.dataBits);
-    m_port.setStopBits(m_settings.stopBits);
+    m_port.setParity(QtParity(m_settings.parity));
+    m_port.setDataBits(static_cast<QSerialPort::DataBits>(m_settings.dataBits));
+    m_port.setStopBits(m_settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_openError = DescribeOpenFailure(m_port.error());

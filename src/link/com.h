@@ -8,21 +8,11 @@
 #include <QSerialPort>
 #include <memory>
 
+#include "link/line_settings.h"
 #include "link/port_check.h"
 #include "link/serial_control.h"
 
 namespace velmora {
-
-// Line settings as the serial control takes them: "57600,N,8,1".
-struct LineSettings {
-    qint32 baud = 57600;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-};
-
-// Reads "baud,parity,data,stop"; false for a text it cannot read.
-bool ParseLineSettings(const QString& text, LineSettings& out);
 
 // What gives a user the serial ports on Debian and its kin.
 inline constexpr char kDialoutCommand[] = "sudo usermod -aG dialout $USER";

@@ -6,6 +6,7 @@
 
 #include "link/port_check.h"
 #include "link/port_names.h"
+#include "link/system_text.h"
 
 namespace velmora {
 
@@ -24,7 +25,7 @@ QString Describe(const QString& entry) {
 }
 
 QString SystemText(DWORD error) {
-    return qt_error_string(static_cast<int>(error)).trimmed();
+    return SystemClause(qt_error_string(static_cast<int>(error)));
 }
 
 BYTE ParityCode(Parity parity) {
@@ -40,39 +41,6 @@ BYTE ParityCode(Parity parity) {
 }
 
 }  // namespace
-
-bool ParseLineSettings(const QString& text, LineSettings& out) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4) {
-        return false;
-    }
-    bool ok = false;
-    LineSettings s;
-    s.baud = parts[0].trimmed().toInt(&ok);
-    if (!ok || s.baud <= 0) {
-        return false;
-    }
-    const QString parity = parts[1].trimmed().toUpper();
-    if (parity == QLatin1String("N")) {
-        s.parity = Parity::None;
-    } else if (parity == QLatin1String("E")) {
-        s.parity = Parity::Even;
-    } else if (parity == QLatin1String("O")) {
-        s.parity = Parity::Odd;
-    } else {
-        return false;
-    }
-    s.dataBits = parts[2].trimmed().toInt(&ok);
-    if (!ok || s.dataBits < 5 || s.dataBits > 8) {
-        return false;
-    }
-    s.stopBits = parts[3].trimmed().toInt(&ok);
-    if (!ok || (s.stopBits != 1 && s.stopBits != 2)) {
-        return false;
-    }
-    out = s;
-    return true;
-}
 
 QString Win32PortPath(const QString& device) {
     const QString prefix = QStringLiteral("\\\\.\\");

@@ -9,22 +9,10 @@
 #include <QByteArray>
 #include <QWinEventNotifier>
 
+#include "link/line_settings.h"
 #include "link/serial_control.h"
 
 namespace velmora {
-
-enum class Parity { None, Even, Odd };
-
-// Line settings as the serial control takes them: "57600,N,8,1".
-struct LineSettings {
-    qint32 baud = 57600;
-    Parity parity = Parity::None;
-    int dataBits = 8;
-    int stopBits = 1;
-};
-
-// Reads "baud,parity,data,stop"; false for a text it cannot read.
-bool ParseLineSettings(const QString& text, LineSettings& out);
 
 // The name CreateFile opens for a port: "COM7" and "\\.\COM7" both give "\\.\COM7" (the
 // prefix lets ports past COM9 open at all).

@@ -1,5 +1,5 @@
-// The checked writes on Windows: the same steps as elsewhere through the C runtime's file
-// descriptors and the system's wide calls, so a name may hold any characters. A rename
+// The checked writes' system calls on Windows: the C runtime's file descriptors and the
+// system's wide calls, so a name may hold any characters. A rename
 // there replaces the old file and reaches the disk itself; a folder has nothing to sync.
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 
+#include "link/file_ops.h"
 #include "link/output_file.h"
 
 namespace velmora {
@@ -48,64 +49,25 @@ int ErrnoOf(DWORD error) {
     }
 }
 
-bool WriteAll(FileCalls& calls, int fd, const QByteArray& bytes, int& error) {
-    const char* data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = calls.Write(fd, data, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            // A write that takes nothing and reports nothing: the disk has no room.
-            error = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
+}  // namespace
+
+std::wstring WidePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// Why the file behind fd does not hold exactly text, or nothing when it does.
-QString ReadBackProblem(int fd, const QByteArray& text) {
-    struct _stat64 written = {};
-    if (::_fstat64(fd, &written) != 0) {
-        return SystemError(errno);
-    }
-    QByteArray back(text.size(), '\0');
-    qint64 got = written.st_size;
-    if (written.st_size == text.size()) {
-        if (::_lseeki64(fd, 0, SEEK_SET) != 0) {
-            return SystemError(errno);
-        }
-        got = 0;
-        while (got < back.size()) {
-            const int n = ::_read(fd, back.data() + got, static_cast<unsigned>(back.size() - got));
-            if (n < 0) {
-                return SystemError(errno);
-            }
-            if (n == 0) {
-                break;
-            }
-            got += n;
-        }
-    }
-    if (got != text.size()) {
-        return QCoreApplication::translate(
-                   "OutputFile", "the file holds %1 bytes after the write, not the %2 written")
-            .arg(got)
-            .arg(text.size());
-    }
-    if (back != text) {
-        return QCoreApplication::translate("OutputFile",
-                                           "the file reads back other bytes than were written");
-    }
-    return {};
+std::wstring WidePath(const char* utf8) {
+    return WidePath(QString::fromUtf8(utf8));
 }
 
-// A new file beside target, opened for writing and reading back; its UTF-8 name in name.
-int CreateTemporary(const QByteArray& target, QByteArray& name) {
+namespace file_ops {
+
+QByteArray EncodePath(const QString& path) {
+    return path.toUtf8();
+}
+
+// The name is the target's with a random ending. The new file takes its permissions from
+// the folder, as any file made there does.
+int CreateTemporaryBeside(const QByteArray& target, QByteArray& name) {
     for (int i = 0; i < kTemporaryNameTries; ++i) {
         name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         const int fd =
@@ -119,15 +81,32 @@ int CreateTemporary(const QByteArray& target, QByteArray& name) {
     return -1;
 }
 
-}  // namespace
-
-std::wstring WidePath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
+qint64 FileSize(int fd) {
+    struct _stat64 info = {};
+    return ::_fstat64(fd, &info) == 0 ? static_cast<qint64>(info.st_size) : -1;
 }
 
-std::wstring WidePath(const char* utf8) {
-    return WidePath(QString::fromUtf8(utf8));
+qint64 ReadAt(int fd, char* data, qint64 size, qint64 offset) {
+    if (::_lseeki64(fd, offset, SEEK_SET) != offset) {
+        return -1;
+    }
+    return ::_read(fd, data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
 }
+
+int CloseFile(int fd) {
+    return ::_close(fd);
+}
+
+void RemoveFile(const QByteArray& path) {
+    ::_wunlink(WidePath(path.constData()).c_str());
+}
+
+int SyncFolderOf(FileCalls& calls, const QString&) {
+    // The rename was written through; the folder's sync stays a step a test can fail.
+    return calls.SyncFolder(-1) == 0 ? 0 : errno;
+}
+
+}  // namespace file_ops
 
 ssize_t FileCalls::Write(int fd, const char* data, size_t size) {
     return ::_write(fd, data, static_cast<unsigned>(std::min<size_t>(size, INT_MAX)));
@@ -161,49 +140,9 @@ QString SystemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString WriteWholeFile(const QString& path, const QByteArray& text, FileCalls& calls) {
-    const QByteArray target = path.toUtf8();
-    QByteArray temporary;
-    const int fd = CreateTemporary(target, temporary);
-    if (fd < 0) {
-        return SystemError(errno);
-    }
-    // Until the rename, path holds what it held: a failure takes the temporary file away.
-    const auto dropTemporary = [&temporary](const QString& why) {
-        ::_wunlink(WidePath(temporary.constData()).c_str());
-        return why;
-    };
-    int error = 0;
-    if (!WriteAll(calls, fd, text, error) || calls.Sync(fd) != 0) {
-        error = error != 0 ? error : errno;
-        ::_close(fd);
-        return dropTemporary(SystemError(error));
-    }
-    if (const QString problem = ReadBackProblem(fd, text); !problem.isEmpty()) {
-        ::_close(fd);
-        return dropTemporary(problem);
-    }
-    if (::_close(fd) != 0) {
-        return dropTemporary(SystemError(errno));
-    }
-    if (calls.Rename(temporary.constData(), target.constData()) != 0) {
-        return dropTemporary(SystemError(errno));
-    }
-    // The rename was written through; the folder's sync stays a step a test can fail.
-    return calls.SyncFolder(-1) == 0 ? QString() : SystemError(errno);
-}
-
-OutputFile::OutputFile(FileCalls& calls) : m_calls(calls) {}
-
-OutputFile::~OutputFile() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-    }
-}
-
 bool OutputFile::Open(const QString& path) {
     m_error.clear();
-    m_path = path.toUtf8();
+    m_path = file_ops::EncodePath(path);
     const std::wstring wide = WidePath(path);
     constexpr int kFlags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
     int fd = ::_wopen(wide.c_str(), kFlags | _O_CREAT | _O_EXCL, kNewFileMode);
@@ -228,52 +167,6 @@ bool OutputFile::Open(const QString& path) {
     }
     m_fd = fd;
     return true;
-}
-
-bool OutputFile::Write(const QByteArray& bytes) {
-    if (m_fd < 0) {
-        return false;
-    }
-    int error = 0;
-    if (!WriteAll(m_calls, m_fd, bytes, error)) {
-        FailWith(error);
-        return false;
-    }
-    return true;
-}
-
-bool OutputFile::Close() {
-    if (m_fd < 0) {
-        return !Failed();
-    }
-    if (m_calls.Sync(m_fd) != 0) {
-        FailWith(errno);
-        return false;
-    }
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::_close(fd) != 0) {
-        m_error = SystemError(errno);
-        return false;
-    }
-    return true;
-}
-
-void OutputFile::Discard() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-        m_fd = -1;
-    }
-    if (m_created) {
-        ::_wunlink(WidePath(m_path.constData()).c_str());
-        m_created = false;
-    }
-}
-
-void OutputFile::FailWith(int error) {
-    m_error = SystemError(error);
-    ::_close(m_fd);
-    m_fd = -1;
 }
 
 }  // namespace velmora

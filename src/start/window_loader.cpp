@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "l10n/languages.h"
+#include "link/system_text.h"
 #include "start/shell.h"
 #include "window/window_module.h"
 
@@ -38,13 +39,13 @@ std::filesystem::path ProgramFile(std::error_code& error) {
 WindowEntry LoadEntry(const QString& path, QString& failure) {
     HMODULE module = ::LoadLibraryW(reinterpret_cast<const wchar_t*>(path.utf16()));
     if (module == nullptr) {
-        failure = qt_error_string(static_cast<int>(::GetLastError()));
+        failure = SystemClause(qt_error_string(static_cast<int>(::GetLastError())));
         return nullptr;
     }
     auto entry = reinterpret_cast<WindowEntry>(
         reinterpret_cast<void*>(::GetProcAddress(module, kWindowEntryName)));
     if (entry == nullptr) {
-        failure = qt_error_string(static_cast<int>(::GetLastError()));
+        failure = SystemClause(qt_error_string(static_cast<int>(::GetLastError())));
     }
     return entry;
 }

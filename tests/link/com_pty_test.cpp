@@ -81,6 +81,14 @@ TEST_F(ComOverPty, FarEndSeesTheLineSpeedInForce) {
     EXPECT_EQ(peer.SlaveBaud(), 115200);
 }
 
+TEST_F(ComOverPty, FarEndSeesTheStopBitsInForce) {
+    EXPECT_EQ(peer.SlaveStopBits(), 1);
+    ASSERT_TRUE(com.PortOpen(false));
+    ASSERT_TRUE(com.Settings(QStringLiteral("57600,n,8,2")));
+    ASSERT_TRUE(com.PortOpen(true)) << com.OpenError().toStdString();
+    EXPECT_EQ(peer.SlaveStopBits(), 2);
+}
+
 TEST_F(ComOverPty, BytesWrittenRightBeforeACloseReachTheFarEnd) {
     com.InputLen(0);
     com.Output(kQuitRequest);
@@ -316,21 +324,6 @@ TEST(ComOpen, PermissionMessageGivesItsReasonOnceAndTheCommandOnALineOfItsOwn) {
         << text.toStdString();
     EXPECT_TRUE(text.split(QLatin1Char('\n')).contains(QString::fromLatin1(kDialoutCommand)))
         << text.toStdString();
-}
-
-TEST(ComSettings, ReadsTheLineSettingsTexts) {
-    LineSettings s;
-    ASSERT_TRUE(ParseLineSettings(QStringLiteral("57600,N,8,1"), s));
-    EXPECT_EQ(s.baud, 57600);
-    EXPECT_EQ(s.parity, QSerialPort::NoParity);
-    ASSERT_TRUE(ParseLineSettings(QStringLiteral("115200,n,8,1"), s));
-    EXPECT_EQ(s.baud, 115200);
-    EXPECT_EQ(s.dataBits, QSerialPort::Data8);
-    EXPECT_EQ(s.stopBits, QSerialPort::OneStop);
-    for (const char* bad :
-         {"", "57600", "fast,n,8,1", "57600,x,8,1", "57600,n,9,1", "57600,n,8,3"}) {
-        EXPECT_FALSE(ParseLineSettings(QString::fromLatin1(bad), s)) << bad;
-    }
 }
 
 }  // namespace

@@ -103,6 +103,14 @@ int PtyPeer::SlaveBaud() const {
     return BaudOf(::cfgetospeed(&tio));
 }
 
+int PtyPeer::SlaveStopBits() const {
+    termios tio{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &tio) != 0) {
+        return -1;
+    }
+    return (tio.c_cflag & CSTOPB) != 0 ? 2 : 1;
+}
+
 void PtyPeer::CloseMaster() {
     m_notifier.reset();
     if (m_master >= 0) {

@@ -34,6 +34,9 @@ public:
 
     // The line speed the program has set on its side, as the far end sees it.
     int SlaveBaud() const;
+    // The stop bits the program has set on its side. (A pseudo-terminal keeps no parity and
+    // no other number of data bits than 8: it has no line to frame them on.)
+    int SlaveStopBits() const;
 
     // The device goes away: the master side is closed.
     void CloseMaster();

@@ -24,6 +24,10 @@ int PtyPeer::SlaveBaud() const {
     return 0;
 }
 
+int PtyPeer::SlaveStopBits() const {
+    return 0;
+}
+
 void PtyPeer::CloseMaster() {}
 
 int PtyPeer::TakeOverReading() {

@@ -39,21 +39,5 @@ TEST(WindowsPortNames, APortThatIsNotThereIsNamedAsGivenAndSaidNotToExist) {
     }
 }
 
-TEST(WindowsLineSettings, TheSettingsTextsAreReadAsOnLinux) {
-    LineSettings s;
-    ASSERT_TRUE(ParseLineSettings(QStringLiteral("57600,N,8,1"), s));
-    EXPECT_EQ(s.baud, 57600);
-    EXPECT_EQ(s.parity, Parity::None);
-    ASSERT_TRUE(ParseLineSettings(QStringLiteral("115200,e,7,2"), s));
-    EXPECT_EQ(s.baud, 115200);
-    EXPECT_EQ(s.parity, Parity::Even);
-    EXPECT_EQ(s.dataBits, 7);
-    EXPECT_EQ(s.stopBits, 2);
-    for (const char* bad :
-         {"", "57600", "fast,n,8,1", "57600,x,8,1", "57600,n,9,1", "57600,n,8,3"}) {
-        EXPECT_FALSE(ParseLineSettings(QString::fromLatin1(bad), s)) << bad;
-    }
-}
-
 }  // namespace
 }  // namespace velmora
