@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "session/service_session.h"
+#include "form/service_session.h"
 
 namespace velmora {
 
