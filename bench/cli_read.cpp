@@ -146,12 +146,10 @@ int main(int argc, char** argv) {
     const QByteArray outPath = dir.filePath(QStringLiteral("out.txt")).toLocal8Bit();
     velmora::bench::PhoneProcess phone;
     QString error;
-    if (!dir.isValid() ||
-        !phone.Start(
-            phoneProgram,
-            {QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--trace"),
-             tracePath, QStringLiteral("--store"), dir.filePath(QStringLiteral("blocks.txt"))},
-            error)) {
+    if (!dir.isValid() || !phone.Start(phoneProgram,
+                                       velmora::bench::PacedOptions(
+                                           tracePath, dir.filePath(QStringLiteral("blocks.txt"))),
+                                       error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
