@@ -12,9 +12,6 @@ namespace velmora {
 
 namespace {
 
-// The window's slider: its small and its large step.
-constexpr int kSmallStep = 1;
-constexpr int kLargeStep = 5;
 // Digits enough for every contrast, and for a value that is too large to be refused as one.
 constexpr int kMostDigits = 3;
 // How long an escape byte waits for the rest of a sequence before it counts as the Escape
@@ -40,17 +37,17 @@ std::optional<int> SteppedValue(Key key, int value) {
     switch (key) {
         case Key::Left:
         case Key::Down:
-            to = value - kSmallStep;
+            to = value - kContrastSmallStep;
             break;
         case Key::Right:
         case Key::Up:
-            to = value + kSmallStep;
+            to = value + kContrastSmallStep;
             break;
         case Key::PageUp:
-            to = value + kLargeStep;
+            to = value + kContrastLargeStep;
             break;
         case Key::PageDown:
-            to = value - kLargeStep;
+            to = value - kContrastLargeStep;
             break;
         case Key::Home:
             to = 0;
