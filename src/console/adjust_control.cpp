@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/command_run.h"
+#include "console/outcome.h"
 #include "link/link.h"
 #include "link/requests.h"
 
@@ -20,10 +21,6 @@ constexpr int kMostDigits = 3;
 constexpr int kEscapeWaitMs = 100;
 // The run's lines the screen keeps, the last of them shown.
 constexpr int kKeptLines = 50;
-
-int ContrastIn(const BlockRecord& block) {
-    return block.Data.isEmpty() ? 0 : ByteAt(block.Data, 0);
-}
 
 // "115200" of "115200,N,8,1".
 QString SpeedOf(const SerialControl& com) {
@@ -64,7 +61,7 @@ std::optional<int> SteppedValue(Key key, int value) {
 AdjustControl::AdjustControl(CommandRun& run, Link& link, const BlockRecord& read)
     : m_run(run),
       m_link(link),
-      m_readAtStart(ContrastIn(read)),
+      m_readAtStart(ContrastOf(read)),
       m_view(
           run.FrontEnd(), link.Com(), run.Line().port, [this] { m_drawSoon.start(); },
           [this] { Leave(false); }),
@@ -217,7 +214,7 @@ void AdjustControl::Show(int value) {
 }
 
 int AdjustControl::Stored() const {
-    return ContrastIn(m_result.block);
+    return ContrastOf(m_result.block);
 }
 
 void AdjustControl::AskToLeave(bool interrupt) {
