@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "console/command_run.h"
-#include "console/outcome.h"
 #include "link/link.h"
 #include "link/requests.h"
 
