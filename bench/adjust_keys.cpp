@@ -24,7 +24,10 @@
 namespace {
 
 using velmora::bench::Format;
+using velmora::bench::KeyPress;
+using velmora::bench::KeyToCommandMs;
 using velmora::bench::kNsPerMs;
+using velmora::bench::Median;
 using velmora::bench::PhoneTrace;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
@@ -49,20 +52,6 @@ constexpr char kRight[] = "\033[C";
 constexpr char kLeft[] = "\033[D";
 // The bar of the value read: the screen is up.
 constexpr char kScreenUp[] = "] 63";
-
-constexpr qsizetype kLiveSize = 5;
-constexpr qsizetype kCommandAt = 3;
-constexpr qsizetype kLiveValueAt = 4;
-
-bool IsLiveCommand(const Request& r) {
-    return r.bytes.size() == kLiveSize && static_cast<std::uint8_t>(r.bytes.at(0)) == 0x05 &&
-           static_cast<std::uint8_t>(r.bytes.at(kCommandAt)) == 0x10;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Reads what the program draws until text has come; false at the deadline or its end.
 bool ReadUntil(int master, const QByteArray& text, int deadlineMs) {
@@ -92,11 +81,6 @@ void Drain(int master) {
     }
 }
 
-struct Key {
-    std::int64_t ns = 0;
-    int value = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,12 +94,10 @@ int main(int argc, char** argv) {
     const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
     velmora::bench::PhoneProcess phone;
     QString error;
-    if (!dir.isValid() ||
-        !phone.Start(
-            phoneProgram,
-            {QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--trace"),
-             tracePath, QStringLiteral("--store"), dir.filePath(QStringLiteral("blocks.txt"))},
-            error)) {
+    if (!dir.isValid() || !phone.Start(phoneProgram,
+                                       velmora::bench::PacedOptions(
+                                           tracePath, dir.filePath(QStringLiteral("blocks.txt"))),
+                                       error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -145,7 +127,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<Key> keys;
+    std::vector<KeyPress> keys;
     int value = kStoredContrast;
     for (int i = 0; i < kKeys; ++i) {
         const bool right = i % 2 == 0;
@@ -191,20 +173,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<Request> requests = velmora::bench::SplitRequests(*trace);
-    std::vector<double> ms;
-    auto from = requests.begin();
-    for (const Key& k : keys) {
-        from = std::find_if(from, requests.end(), [&k](const Request& r) {
-            return IsLiveCommand(r) && r.firstNs > k.ns;
-        });
-        if (from == requests.end()) {
-            break;
-        }
-        if (static_cast<std::uint8_t>(from->bytes.at(kLiveValueAt)) == k.value) {
-            ms.push_back((from->lastNs - k.ns) / kNsPerMs);
-        }
-        ++from;
-    }
+    const std::vector<double> ms = KeyToCommandMs(requests, keys);
     if (ms.size() != keys.size()) {
         PrintFigure("adjust: key press to its command",
                     Format("%zu of %zu found", ms.size(), keys.size()),

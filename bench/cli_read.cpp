@@ -149,11 +149,6 @@ struct Reads {
     std::size_t mid = 0;  // the run whose time over the line's least is the median one
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // kRuns reads by command, each judged on the phone's trace; bare, when given, is started
 // after each read.
 std::optional<Reads> MeasureReads(const QList<QByteArray>& command, const QList<QByteArray>& bare,
@@ -251,9 +246,8 @@ int main(int argc, char** argv) {
                                 const QString& name) {
         QString error;
         if (!phone.Start(phoneProgram,
-                         {QStringLiteral("--pace"), QStringLiteral("--quiet"),
-                          QStringLiteral("--trace"), tracePath, QStringLiteral("--store"),
-                          dir.filePath(name + QStringLiteral("-blocks.txt"))},
+                         velmora::bench::PacedOptions(
+                             tracePath, dir.filePath(name + QStringLiteral("-blocks.txt"))),
                          error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return false;
@@ -309,7 +303,7 @@ int main(int argc, char** argv) {
                     velmora::bench::kReported);
         return 0;
     }
-    const double bareMs = Median(w.bareMs);
+    const double bareMs = velmora::bench::Median(w.bareMs);
     const double netMs = w.wall[w.mid] - bareMs;
     PrintFigure("  of it: Wine's own process start", Format("%.2f ms", bareMs),
                 Format("reported (a program that does nothing, median of %d)", kRuns),

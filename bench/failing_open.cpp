@@ -24,6 +24,7 @@ extern char** environ;
 
 namespace {
 
+using velmora::bench::Median;
 using velmora::test::MonotonicNs;
 
 // Fresh processes of each, alternated; the median is compared. Each takes some 15 ms.
@@ -75,11 +76,6 @@ double TimeOnce(std::vector<std::string> args, int expectedExit) {
         return -1;
     }
     return (end - start) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -27,6 +29,16 @@ std::string Format(const char* format, Args... args) {
     char buf[256];
     std::snprintf(buf, sizeof buf, format, args...);
     return buf;
+}
+
+// The middle one of the values measured (of an even count, the upper middle); 0 for none.
+template <typename T>
+T Median(std::vector<T> v) {
+    if (v.empty()) {
+        return T{};
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace velmora::bench

@@ -11,6 +11,12 @@ constexpr int kStopTimeoutMs = 5000;
 
 }  // namespace
 
+QStringList PacedOptions(const QString& tracePath, const QString& storePath) {
+    return {QStringLiteral("--pace"),  QStringLiteral("--quiet"),
+            QStringLiteral("--trace"), tracePath,
+            QStringLiteral("--store"), storePath};
+}
+
 PhoneProcess::~PhoneProcess() {
     Stop();
 }

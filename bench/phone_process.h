@@ -6,6 +6,10 @@
 
 namespace velmora::bench {
 
+// The phone's options for a timed run: every byte paced at the line speed, its trace to
+// tracePath, its blocks kept in storePath.
+QStringList PacedOptions(const QString& tracePath, const QString& storePath);
+
 // The virtual phone as a child process, on a pseudo-terminal of its own.
 class PhoneProcess {
 public:

@@ -1,5 +1,7 @@
 #include "sent_requests.h"
 
+#include <algorithm>
+
 namespace velmora::bench {
 
 namespace {
@@ -14,6 +16,15 @@ constexpr std::uint8_t kCheckByte = 0xFE;     // ends the boot exchange
 // A frame: kind, length, kind XOR length, then as many bytes as the length says.
 constexpr qsizetype kHeaderSize = 3;
 constexpr qsizetype kLengthAt = 1;
+// The live command: kind 05, one byte after its command byte 10, that byte the value.
+constexpr std::uint8_t kLiveKind = 0x05;
+constexpr std::uint8_t kLiveCommand = 0x10;
+constexpr qsizetype kLiveSize = 5;
+constexpr qsizetype kLiveValueAt = 4;
+
+std::uint8_t ByteOf(const Request& r, qsizetype i) {
+    return static_cast<std::uint8_t>(r.bytes.at(i));
+}
 
 const QByteArray& InfoBytes() {
     static const QByteArray bytes = QByteArray::fromHex("02010314");
@@ -83,6 +94,34 @@ bool IsQuitRequest(const Request& request) {
 
 bool IsProbe(const Request& request) {
     return request.bytes.size() == 1 && static_cast<std::uint8_t>(request.bytes[0]) == kProbe;
+}
+
+bool IsLiveCommand(const Request& request) {
+    return request.bytes.size() == kLiveSize && ByteOf(request, 0) == kLiveKind &&
+           ByteOf(request, kCommandAt) == kLiveCommand;
+}
+
+int LiveValue(const Request& request) {
+    return ByteOf(request, kLiveValueAt);
+}
+
+std::vector<double> KeyToCommandMs(const std::vector<Request>& requests,
+                                   const std::vector<KeyPress>& keys) {
+    std::vector<double> ms;
+    auto from = requests.begin();
+    for (const KeyPress& k : keys) {
+        from = std::find_if(from, requests.end(), [&k](const Request& r) {
+            return IsLiveCommand(r) && r.firstNs > k.ns;
+        });
+        if (from == requests.end()) {
+            break;
+        }
+        if (LiveValue(*from) == k.value) {
+            ms.push_back((from->lastNs - k.ns) / kNsPerMs);
+        }
+        ++from;
+    }
+    return ms;
 }
 
 std::int64_t LineTimeNs(const PhoneTrace& trace, std::int64_t fromNs, std::int64_t toNs) {

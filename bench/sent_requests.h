@@ -49,6 +49,22 @@ bool IsQuitRequest(const Request& request);
 // A probe of the boot exchange.
 bool IsProbe(const Request& request);
 
+// Where a frame's command byte stands: after its kind, its length and their check.
+inline constexpr qsizetype kCommandAt = 3;
+// A live contrast command (SetContrastQuery), and the value it carries.
+bool IsLiveCommand(const Request& request);
+int LiveValue(const Request& request);
+
+// A key pressed (CLOCK_MONOTONIC just before) and the contrast it leads to.
+struct KeyPress {
+    std::int64_t ns = 0;
+    int value = 0;
+};
+// Each key in turn to the first live command after it, having arrived whole, in ms; a key
+// whose command carries another value has none, and the keys after the last command none.
+std::vector<double> KeyToCommandMs(const std::vector<Request>& requests,
+                                   const std::vector<KeyPress>& keys);
+
 // The time that the bytes whose times lie in [fromNs, toNs] took on the line, both ways.
 std::int64_t LineTimeNs(const PhoneTrace& trace, std::int64_t fromNs, std::int64_t toNs);
 

@@ -42,9 +42,14 @@ namespace {
 using velmora::ByteString;
 using velmora::bench::Format;
 using velmora::bench::IsInfoRequest;
+using velmora::bench::IsLiveCommand;
 using velmora::bench::IsProbe;
 using velmora::bench::kBootPauseMs;
+using velmora::bench::kCommandAt;
+using velmora::bench::KeyPress;
+using velmora::bench::KeyToCommandMs;
 using velmora::bench::kNsPerMs;
+using velmora::bench::Median;
 using velmora::bench::PrintFigure;
 using velmora::bench::Request;
 using velmora::bench::Verdict;
@@ -83,14 +88,9 @@ bool WriteStore(const QString& path) {
     return file.write(line.toLatin1()) > 0;
 }
 
-// The requests as they go on the line: a frame's kind, then its command byte after the
-// header; the block requests carry one code for low block numbers and one for high ones.
-constexpr qsizetype kCommandAt = 3;
+// The block requests as they go on the line: their kind, then their command byte after the
+// header, one code for low block numbers and one for high ones.
 constexpr std::uint8_t kBlockKind = 0x14;
-constexpr std::uint8_t kLiveKind = 0x05;
-constexpr std::uint8_t kLiveCommand = 0x10;
-constexpr qsizetype kLiveSize = 5;
-constexpr qsizetype kLiveValueAt = 4;
 struct BlockCodes {
     std::uint8_t low;
     std::uint8_t high;
@@ -111,22 +111,6 @@ bool IsBlockRequest(const Request& r, BlockCodes codes) {
     return cmd == codes.low || cmd == codes.high;
 }
 
-bool IsLiveCommand(const Request& r) {
-    return r.bytes.size() == kLiveSize && ByteOf(r, 0) == kLiveKind &&
-           ByteOf(r, kCommandAt) == kLiveCommand;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// What the user did, and when.
-struct Keystroke {
-    std::int64_t ns = 0;
-    int value = 0;  // the value the key leads to
-};
-
 class SessionRun {
 public:
     // Built as the program's main builds it.
@@ -142,7 +126,7 @@ public:
     }
 
     // The session as a user goes through it; false with a reason when it went wrong.
-    bool Run(const QString& device, std::vector<Keystroke>& keys, QString& error) {
+    bool Run(const QString& device, std::vector<KeyPress>& keys, QString& error) {
         m_form.addAndSelectPort(device);
         m_form.show();
         if (!Click("StartButton") || m_form.StatusText() != QLatin1String(kReady)) {
@@ -154,7 +138,7 @@ public:
         // Each key's exchange is over before the next key: the session's work settles.
         for (int i = 0; i < kKeystrokes && !Failed(); ++i) {
             const bool up = i % 2 == 0;
-            Keystroke k;
+            KeyPress k;
             k.value = text->text().toInt() + (up ? 1 : -1);
             k.ns = MonotonicNs();
             QTest::keyClick(text, up ? Qt::Key_Up : Qt::Key_Down);
@@ -255,21 +239,8 @@ void ReportTurnaround(const std::vector<Request>& requests) {
                 Verdict(median < kTurnaroundLimitMs));
 }
 
-void ReportKeystrokes(const std::vector<Request>& requests, const std::vector<Keystroke>& keys) {
-    std::vector<double> ms;
-    auto from = requests.begin();
-    for (const Keystroke& k : keys) {
-        from = std::find_if(from, requests.end(), [&k](const Request& r) {
-            return IsLiveCommand(r) && r.firstNs > k.ns;
-        });
-        if (from == requests.end()) {
-            break;
-        }
-        if (ByteOf(*from, kLiveValueAt) == k.value) {
-            ms.push_back((from->lastNs - k.ns) / kNsPerMs);
-        }
-        ++from;
-    }
+void ReportKeystrokes(const std::vector<Request>& requests, const std::vector<KeyPress>& keys) {
+    const std::vector<double> ms = KeyToCommandMs(requests, keys);
     if (ms.size() != keys.size() || keys.empty()) {
         PrintFigure("keystroke to its command", Format("%zu of %zu found", ms.size(), keys.size()),
                     "every key's command in the trace", Verdict(false));
@@ -302,15 +273,12 @@ int main(int argc, char** argv) {
 
     velmora::bench::PhoneProcess phone;
     QString error;
-    if (!phone.Start(phoneProgram,
-                     {QStringLiteral("--pace"), QStringLiteral("--quiet"),
-                      QStringLiteral("--trace"), tracePath, QStringLiteral("--store"), store},
-                     error)) {
+    if (!phone.Start(phoneProgram, velmora::bench::PacedOptions(tracePath, store), error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
 
-    std::vector<Keystroke> keys;
+    std::vector<KeyPress> keys;
     bool ran = false;
     {
         velmora::Com com;

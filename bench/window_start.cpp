@@ -53,6 +53,7 @@ extern char** environ;
 
 namespace {
 
+using velmora::bench::Median;
 using velmora::test::MonotonicNs;
 
 // Fresh processes per window; the median is printed. Enough to steady the figure against
@@ -240,12 +241,6 @@ bool RunOnce(const std::string& mode, Sample& out) {
         return false;
     }
     return true;
-}
-
-template <typename T>
-T Median(std::vector<T> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::string Ratio(double value, double reference) {

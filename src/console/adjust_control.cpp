@@ -12,9 +12,6 @@ namespace velmora {
 
 namespace {
 
-// The window's slider: its small and its large step.
-constexpr int kSmallStep = 1;
-constexpr int kLargeStep = 5;
 // Digits enough for every contrast, and for a value that is too large to be refused as one.
 constexpr int kMostDigits = 3;
 // How long an escape byte waits for the rest of a sequence before it counts as the Escape
@@ -23,10 +20,6 @@ constexpr int kMostDigits = 3;
 constexpr int kEscapeWaitMs = 100;
 // The run's lines the screen keeps, the last of them shown.
 constexpr int kKeptLines = 50;
-
-int ContrastIn(const BlockRecord& block) {
-    return block.Data.isEmpty() ? 0 : ByteAt(block.Data, 0);
-}
 
 // "115200" of "115200,N,8,1".
 QString SpeedOf(const SerialControl& com) {
@@ -40,17 +33,17 @@ std::optional<int> SteppedValue(Key key, int value) {
     switch (key) {
         case Key::Left:
         case Key::Down:
-            to = value - kSmallStep;
+            to = value - kContrastSmallStep;
             break;
         case Key::Right:
         case Key::Up:
-            to = value + kSmallStep;
+            to = value + kContrastSmallStep;
             break;
         case Key::PageUp:
-            to = value + kLargeStep;
+            to = value + kContrastLargeStep;
             break;
         case Key::PageDown:
-            to = value - kLargeStep;
+            to = value - kContrastLargeStep;
             break;
         case Key::Home:
             to = 0;
@@ -67,7 +60,7 @@ std::optional<int> SteppedValue(Key key, int value) {
 AdjustControl::AdjustControl(CommandRun& run, Link& link, const BlockRecord& read)
     : m_run(run),
       m_link(link),
-      m_readAtStart(ContrastIn(read)),
+      m_readAtStart(ContrastOf(read)),
       m_view(
           run.FrontEnd(), link.Com(), run.Line().port, [this] { m_drawSoon.start(); },
           [this] { Leave(false); }),
@@ -220,7 +213,7 @@ void AdjustControl::Show(int value) {
 }
 
 int AdjustControl::Stored() const {
-    return ContrastIn(m_result.block);
+    return ContrastOf(m_result.block);
 }
 
 void AdjustControl::AskToLeave(bool interrupt) {

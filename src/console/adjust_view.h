@@ -36,7 +36,8 @@ public:
     void SetFocus(Control) override {}
     QString ContrastText() const override { return m_text; }
     void SetContrastText(const QString& text) override;
-    void MarkContrastText(bool refused) override { m_refused = refused; }
+    // The guidance line says what was not taken; the screen marks no text.
+    void MarkContrastText(bool) override {}
     int SliderValue() const override { return m_slider; }
     void SetSliderValue(int value) override { m_slider = value; }
     QString PortEntry(int) const override { return m_port; }
@@ -44,7 +45,6 @@ public:
     void SelectPort(int) override {}
 
     const QString& Guidance() const { return m_guidance; }
-    bool Refused() const { return m_refused; }
 
 private:
     ConsoleFrontEnd& m_frontEnd;
@@ -57,7 +57,6 @@ private:
     QString m_guidance;
     QString m_text;
     int m_slider = 0;
-    bool m_refused = false;
     bool m_boxEnabled = false;
 };
 

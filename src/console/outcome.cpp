@@ -53,10 +53,6 @@ int ExitForStart(const StartFacts& facts) {
     return kExitProtocol;
 }
 
-int ContrastOf(const BlockRecord& block) {
-    return block.Data.isEmpty() ? 0 : ByteAt(block.Data, 0);
-}
-
 QByteArray ResultLine(const RunReport& report) {
     return QByteArray::number(ContrastOf(report.block)) + '\n';
 }

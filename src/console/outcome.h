@@ -33,9 +33,6 @@ struct RunReport {
     bool verified = false;  // and its read-back matched
 };
 
-// The contrast the block holds: its first byte.
-int ContrastOf(const BlockRecord& block);
-
 // The bare value: the contrast as one decimal line.
 QByteArray ResultLine(const RunReport& report);
 

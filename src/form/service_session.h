@@ -15,6 +15,11 @@ namespace velmora {
 inline constexpr int kKeyCodeUp = 38;
 inline constexpr int kKeyCodeDown = 40;
 
+// The contrast slider's steps, in the window and in the terminal alike: the arrow keys move
+// the value by one, the page keys (and, in the window, clicks in the track) by five.
+inline constexpr int kContrastSmallStep = 1;
+inline constexpr int kContrastLargeStep = 5;
+
 // Where the session stands; the start button's caption follows it.
 enum class SessionState {
     Idle,      // "Init": the port is closed

@@ -114,7 +114,7 @@ QCoro::Task<> ServiceSession::InitRun() {
 
 void ServiceSession::TakeOver(const BlockRecord& block) {
     m_currentBlock = block;
-    m_contrastValue = block.Data.isEmpty() ? 0 : static_cast<std::int16_t>(ByteAt(block.Data, 0));
+    m_contrastValue = static_cast<std::int16_t>(ContrastOf(block));
     // Set while the box is disabled: its change handler sends nothing.
     m_view.SetContrastText(QString::number(m_contrastValue));
     m_view.SetSliderValue(m_contrastValue);

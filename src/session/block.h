@@ -14,6 +14,11 @@ struct BlockRecord {
     bool operator==(const BlockRecord&) const = default;
 };
 
+// The contrast the block holds: its first byte; 0 for a block with none.
+inline int ContrastOf(const BlockRecord& block) {
+    return block.Data.isEmpty() ? 0 : ByteAt(block.Data, 0);
+}
+
 // How a block read or write ended: what the user chose.
 enum class Outcome : std::int16_t {
     Done = 0,

@@ -42,11 +42,8 @@ constexpr int kPortBoxWidthTwips = 990;
 constexpr qreal kStartButtonPoints = 8.25;
 constexpr qreal kContrastTextPoints = 13.5;
 
-// The contrast the phone takes runs from 0 to kMaxContrast; the steps of the slider's keys:
-// arrows 1, page keys and clicks in the track 5.
+// The contrast the phone takes runs from 0 to kMaxContrast.
 constexpr int kContrastMin = 0;
-constexpr int kSliderSingleStep = 1;
-constexpr int kSliderPageStep = 5;
 constexpr int kSliderTickInterval = 1;
 
 QLabel* MakeLabel(const char* name, const QString& text, Qt::Alignment alignment, QWidget* parent) {
@@ -122,8 +119,8 @@ void MainForm::BuildControls() {
     m_contrastSlider->setObjectName(QStringLiteral("ContrastSlider"));
     m_contrastSlider->setGeometry(TwipsRect(120, 1560, 4335, 495));
     m_contrastSlider->setRange(kContrastMin, kMaxContrast);
-    m_contrastSlider->setSingleStep(kSliderSingleStep);
-    m_contrastSlider->setPageStep(kSliderPageStep);
+    m_contrastSlider->setSingleStep(kContrastSmallStep);
+    m_contrastSlider->setPageStep(kContrastLargeStep);
     m_contrastSlider->setTickPosition(QSlider::TicksBelow);
     m_contrastSlider->setTickInterval(kSliderTickInterval);
     m_contrastSlider->setValue(kContrastMin);
