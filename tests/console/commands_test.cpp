@@ -35,17 +35,10 @@ constexpr int kTraceDeadlineMs = 10000;
 // A run that waits out one commit's reply (5 s) before it goes on.
 constexpr int kLongRunDeadlineMs = 20000;
 
-constexpr int kContrastBlock = 5007;
 constexpr quint8 kStoredAttr = 0x03;
-constexpr int kStoredContrast = 17;
 constexpr char kInfoReply[] = "02 05 07 14 56 4D 01 AA";
 // After the commit: the block read back (its info, two chunks of a 45-byte block), the quit.
 constexpr char kReadBackThenQuit[] = "BlockInfoQuery BlockDataQuery BlockDataQuery QuitQuery";
-
-// The block the phone starts with: 45 bytes, the contrast first, no two bytes alike.
-QByteArray StoredData() {
-    return StoredDataWithContrast(kStoredContrast);
-}
 
 using test::HexText;
 using test::PhoneTrace;

@@ -30,15 +30,9 @@ using test::PhoneTrace;
 
 constexpr int kRunDeadlineMs = 20000;  // a hang becomes a failure; a case takes a few seconds
 constexpr int kTraceDeadlineMs = 10000;
-constexpr int kContrastBlock = 5007;
 constexpr quint8 kAttr = 0x00;
-constexpr int kStoredContrast = 17;
 constexpr int kWrittenContrast = 42;
 constexpr int kFastBaud = 115200;
-
-QByteArray StoredData() {
-    return StoredDataWithContrast(kStoredContrast);
-}
 
 QStringList RequestNames(const PhoneTrace& trace) {
     QStringList names;

@@ -17,14 +17,7 @@ namespace {
 
 constexpr int kRunDeadlineMs = 10000;
 constexpr int kTraceDeadlineMs = 10000;
-constexpr int kContrastBlock = 5007;
 constexpr quint8 kStoredAttr = 0x03;
-constexpr int kStoredContrast = 17;
-
-// The block the phone starts with: 45 bytes, the contrast first.
-QByteArray StoredData() {
-    return StoredDataWithContrast(kStoredContrast);
-}
 
 // Words of the window that mean nothing in a shell: its buttons and steps, the box's
 // notation of a byte, the system's text for a call on a vanished device.

@@ -23,6 +23,14 @@ QString BinDir();
 // to AC, which no block the program writes in these tests holds.
 QByteArray StoredDataWithContrast(int contrast);
 
+// The block that holds the contrast, and the contrast the command tests' phone starts with.
+constexpr int kContrastBlock = 5007;
+constexpr int kStoredContrast = 17;
+// The phone's first block with that contrast.
+inline QByteArray StoredData() {
+    return StoredDataWithContrast(kStoredContrast);
+}
+
 // Handles events until done() holds, looking again each time one of the signals given with
 // On() fires; false when the deadline passes first. Nothing is looked at in between, so the
 // test sleeps while the processes it watches work.
