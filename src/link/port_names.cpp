@@ -1,8 +1,9 @@
 #include "link/port_names.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include "link/port_probe.h"
 
 #ifdef _WIN32
 #include "link/win_ports.h"
@@ -101,9 +102,6 @@ QList<SerialPortFacts> SystemSerialPorts() {
 
 namespace {
 
-// The serial core's "type" of a port no UART was found for (PORT_UNKNOWN).
-constexpr char kNoUartType[] = "0";
-
 QStringList EntriesFor(const QStringList& reported) {
     const QStringList standard = StandardDevices();
     const QStringList standardEntries = StandardPortEntries();
@@ -131,8 +129,7 @@ QStringList PresentPortEntries(const QString& sysClassTty) {
         if (!QFileInfo::exists(folder.filePath(name + QStringLiteral("/device")))) {
             continue;
         }
-        QFile type(folder.filePath(name + QStringLiteral("/type")));
-        if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed() == kNoUartType) {
+        if (TypedWithoutUart(name, sysClassTty)) {
             continue;
         }
         reported << QStringLiteral("/dev/") + name;
@@ -142,8 +139,7 @@ QStringList PresentPortEntries(const QString& sysClassTty) {
 
 QStringList PresentPortEntries() {
 #ifdef Q_OS_LINUX
-    // Where the kernel describes its terminals.
-    return PresentPortEntries(QStringLiteral("/sys/class/tty"));
+    return PresentPortEntries(QString::fromLatin1(kSysClassTty));
 #else
     QStringList reported;
     for (const SerialPortFacts& port : EveryReportedPort()) {

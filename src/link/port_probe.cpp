@@ -13,6 +13,15 @@ constexpr char kUnknownPortType[] = "0";
 
 }  // namespace
 
+bool TypedWithoutUart(const QString& name, const QString& sysClassTty) {
+    // Only ports of the serial core have a type; it reads "0" when no UART was found.
+    QFile type(QDir(sysClassTty).filePath(name + QStringLiteral("/type")));
+    if (!type.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return type.readAll().trimmed() == kUnknownPortType;
+}
+
 bool ReportedWithoutHardware(const QString& entry, const QString& sysClassTty) {
 #ifdef Q_OS_LINUX
     // "COM1" is /dev/ttyS0; a link is judged by the device it names.
@@ -20,15 +29,7 @@ bool ReportedWithoutHardware(const QString& entry, const QString& sysClassTty) {
     const QFileInfo info(device);
     const QString resolved = info.exists() ? info.canonicalFilePath() : device;
     const QString name = QFileInfo(resolved).fileName();
-    if (name.isEmpty()) {
-        return false;
-    }
-    // Only ports of the serial core have a type; it reads "0" when no UART was found.
-    QFile type(QDir(sysClassTty).filePath(name + QStringLiteral("/type")));
-    if (!type.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    return type.readAll().trimmed() == kUnknownPortType;
+    return !name.isEmpty() && TypedWithoutUart(name, sysClassTty);
 #else
     Q_UNUSED(entry);
     Q_UNUSED(sysClassTty);

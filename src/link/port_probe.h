@@ -11,6 +11,10 @@ namespace velmora {
 // Where the kernel describes its terminals, one folder per device name.
 inline constexpr char kSysClassTty[] = "/sys/class/tty";
 
+// True when the kernel's folder for the terminal name ("ttyS0") under sysClassTty gives it the
+// serial core's type of a port no UART answered for. False where it gives no type at all.
+bool TypedWithoutUart(const QString& name, const QString& sysClassTty = kSysClassTty);
+
 // True when the kernel reports the port (a chooser entry such as "COM1", a device path or a
 // link to one) as a serial port of unknown type: the driver keeps the name, but no UART answered
 // behind it. Such a port opens and takes bytes, and nothing ever comes back. False for every other

@@ -151,7 +151,7 @@ void MainForm::BuildControls() {
     for (QLabel* label : {m_label1, m_label2, m_label3, m_label4}) {
         FitCaption(label, label->text());
     }
-    for (QPushButton* button : {m_startButton, m_readContrastButton, m_writeContrastButton}) {
+    for (QPushButton* button : Buttons()) {
         FitCaption(button, button->text());
     }
     // The credit line starts under the buttons' left edge and is wider than the frame above
