@@ -1,7 +1,6 @@
 #include "console/adjust_control.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstdio>
 
 #include "console/command_run.h"
@@ -54,7 +53,7 @@ std::optional<int> SteppedValue(Key key, int value) {
         default:
             return std::nullopt;
     }
-    return std::clamp(to, 0, static_cast<int>(kMaxContrast));
+    return WithinContrast(to);
 }
 
 AdjustControl::AdjustControl(CommandRun& run, Link& link, const BlockRecord& read)
