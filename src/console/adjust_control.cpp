@@ -25,6 +25,12 @@ QString SpeedOf(const SerialControl& com) {
     return com.Settings().section(QLatin1Char(','), 0, 0);
 }
 
+// The key of letter (given in lower case), typed in either case.
+bool IsLetter(const KeyPress& press, char letter) {
+    return press.key == Key::Character &&
+           QChar(QLatin1Char(press.character)).toLower() == QLatin1Char(letter);
+}
+
 }  // namespace
 
 std::optional<int> SteppedValue(Key key, int value) {
@@ -178,26 +184,22 @@ void AdjustControl::OnKey(const KeyPress& press) {
             m_typed += QLatin1Char(c);
             m_drawSoon.start();
         }
-    } else if (c == 'w' || c == 'W') {
+    } else if (IsLetter(press, 'w')) {
         m_typed.clear();
         m_writing = true;
         m_session.WriteContrastButton_Click();
         m_drawSoon.start();
-    } else if (c == 'u' || c == 'U') {
+    } else if (IsLetter(press, 'u')) {
         m_typed.clear();
         Show(m_readAtStart);
-    } else if (c == 'q' || c == 'Q') {
+    } else if (IsLetter(press, 'q')) {
         AskToLeave(false);
     }
 }
 
 void AdjustControl::OnQuestion(const KeyPress& press) {
-    const bool yes =
-        press.key == Key::CtrlC ||
-        (press.key == Key::Character && (press.character == 'y' || press.character == 'Y'));
-    const bool no =
-        press.key == Key::Escape ||
-        (press.key == Key::Character && (press.character == 'n' || press.character == 'N'));
+    const bool yes = press.key == Key::CtrlC || IsLetter(press, 'y');
+    const bool no = press.key == Key::Escape || IsLetter(press, 'n');
     if (yes) {
         m_question.clear();
         Leave(m_questionInterrupts || press.key == Key::CtrlC);
