@@ -252,11 +252,11 @@ void AdjustControl::TryFinish() {
     m_escapeWait.stop();
     m_terminal.reset();
     m_run.FrontEnd().Divert({});
-    // What was shown on the screen stays in the terminal's scrollback, after the shell's.
+    // What was shown on the screen stays in the terminal's scrollback, after the shell's,
+    // written as the run writes its lines when no screen is up.
     for (const QString& line : m_lines) {
-        std::fprintf(stderr, "%s\n", ConsoleBytes(line).constData());
+        WriteText(stderr, line + QLatin1Char('\n'));
     }
-    std::fflush(stderr);
     // Raised from the event loop: the session is still inside the handler that got here.
     QTimer::singleShot(0, this, &AdjustControl::Finished);
 }
