@@ -1,7 +1,6 @@
 #include "console/adjust_control.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstdio>
 
 #include "console/command_run.h"
@@ -24,6 +23,12 @@ constexpr int kKeptLines = 50;
 // "115200" of "115200,N,8,1".
 QString SpeedOf(const SerialControl& com) {
     return com.Settings().section(QLatin1Char(','), 0, 0);
+}
+
+// The key of letter (given in lower case), typed in either case.
+bool IsLetter(const KeyPress& press, char letter) {
+    return press.key == Key::Character &&
+           QChar(QLatin1Char(press.character)).toLower() == QLatin1Char(letter);
 }
 
 }  // namespace
@@ -54,7 +59,7 @@ std::optional<int> SteppedValue(Key key, int value) {
         default:
             return std::nullopt;
     }
-    return std::clamp(to, 0, static_cast<int>(kMaxContrast));
+    return WithinContrast(to);
 }
 
 AdjustControl::AdjustControl(CommandRun& run, Link& link, const BlockRecord& read)
@@ -179,26 +184,22 @@ void AdjustControl::OnKey(const KeyPress& press) {
             m_typed += QLatin1Char(c);
             m_drawSoon.start();
         }
-    } else if (c == 'w' || c == 'W') {
+    } else if (IsLetter(press, 'w')) {
         m_typed.clear();
         m_writing = true;
         m_session.WriteContrastButton_Click();
         m_drawSoon.start();
-    } else if (c == 'u' || c == 'U') {
+    } else if (IsLetter(press, 'u')) {
         m_typed.clear();
         Show(m_readAtStart);
-    } else if (c == 'q' || c == 'Q') {
+    } else if (IsLetter(press, 'q')) {
         AskToLeave(false);
     }
 }
 
 void AdjustControl::OnQuestion(const KeyPress& press) {
-    const bool yes =
-        press.key == Key::CtrlC ||
-        (press.key == Key::Character && (press.character == 'y' || press.character == 'Y'));
-    const bool no =
-        press.key == Key::Escape ||
-        (press.key == Key::Character && (press.character == 'n' || press.character == 'N'));
+    const bool yes = press.key == Key::CtrlC || IsLetter(press, 'y');
+    const bool no = press.key == Key::Escape || IsLetter(press, 'n');
     if (yes) {
         m_question.clear();
         Leave(m_questionInterrupts || press.key == Key::CtrlC);
@@ -251,11 +252,11 @@ void AdjustControl::TryFinish() {
     m_escapeWait.stop();
     m_terminal.reset();
     m_run.FrontEnd().Divert({});
-    // What was shown on the screen stays in the terminal's scrollback, after the shell's.
+    // What was shown on the screen stays in the terminal's scrollback, after the shell's,
+    // written as the run writes its lines when no screen is up.
     for (const QString& line : m_lines) {
-        std::fprintf(stderr, "%s\n", ConsoleBytes(line).constData());
+        WriteText(stderr, line + QLatin1Char('\n'));
     }
-    std::fflush(stderr);
     // Raised from the event loop: the session is still inside the handler that got here.
     QTimer::singleShot(0, this, &AdjustControl::Finished);
 }

@@ -37,15 +37,18 @@ QString StateText(const AdjustPicture& p) {
 
 }  // namespace
 
+int WithinContrast(int value) {
+    return std::clamp(value, 0, kMaxContrast);
+}
+
 QString ContrastBar(int value, int cells) {
-    const int v = std::clamp(value, 0, static_cast<int>(kMaxContrast));
+    const int v = WithinContrast(value);
     const int filled = (v * cells + kMaxContrast / 2) / kMaxContrast;
     return QString(filled, QLatin1Char('#')) + QString(cells - filled, QLatin1Char('-'));
 }
 
 QStringList AdjustScreenLines(const AdjustPicture& p, QSize size) {
-    const int cells =
-        std::max(kLeastBarCells, std::min(static_cast<int>(kMaxContrast), size.width() - kBarEnds));
+    const int cells = std::max(kLeastBarCells, std::min(kMaxContrast, size.width() - kBarEnds));
     QStringList lines;
     lines << QCoreApplication::translate("Adjust", "Velmora: the phone's contrast, live");
     lines << QCoreApplication::translate("Adjust", "Port %1 at %2 baud: %3")

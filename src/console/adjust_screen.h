@@ -29,6 +29,9 @@ struct AdjustPicture {
     QStringList messages;  // the command's lines written while the screen is up, last last
 };
 
+// The value kept within the contrasts the phone takes, 0 to the highest.
+int WithinContrast(int value);
+
 // The bar of a contrast of 0 to the highest: cells wide, filled to the value.
 QString ContrastBar(int value, int cells);
 
