@@ -12,7 +12,9 @@
 // of its own on every process it starts (its loader, the connection to its server, the
 // process's setup there); VELMORA_WINE_BARE names a Windows program that does nothing
 // (built with the same compiler), started through the same runner between the reads: its
-// median is Wine's own start, and the Windows figure is judged net of it.
+// median is Wine's own start, and the Windows figure is judged net of it. Where
+// VELMORA_WINE_SYSTEM_DLLS names one that only loads the libraries of Windows itself that the
+// program imports, what that loading takes under Wine is reported beside it.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -144,16 +146,19 @@ struct Reads {
     std::vector<double> over;     // of it, over the line's least
     std::vector<double> startMs;  // process started to its first probe on the line
     std::vector<double> endMs;    // its quit on the line to the process ended
-    std::vector<double> bareMs;   // the program that does nothing, between the reads
+    // The programs that do nothing, each started after every read.
+    std::vector<std::vector<double>> baselineMs;
     std::vector<Least> leasts;
     std::size_t mid = 0;  // the run whose time over the line's least is the median one
 };
 
-// kRuns reads by command, each judged on the phone's trace; bare, when given, is started
-// after each read.
-std::optional<Reads> MeasureReads(const QList<QByteArray>& command, const QList<QByteArray>& bare,
+// kRuns reads by command, each judged on the phone's trace; the baselines, when given, are
+// started after each read.
+std::optional<Reads> MeasureReads(const QList<QByteArray>& command,
+                                  const QList<QList<QByteArray>>& baselines,
                                   const QString& tracePath, const QByteArray& outPath) {
     Reads reads;
+    reads.baselineMs.resize(baselines.size());
     QString error;
     for (int i = 0; i < kRuns; ++i) {
         const std::optional<Run> run = RunOnce(command, outPath);
@@ -188,12 +193,12 @@ std::optional<Reads> MeasureReads(const QList<QByteArray>& command, const QList<
         reads.leasts.push_back(*least);
         reads.startMs.push_back((least->firstProbeNs - run->startNs) / kNsPerMs);
         reads.endMs.push_back((run->endNs - least->quitNs) / kNsPerMs);
-        if (!bare.isEmpty()) {
-            const std::optional<Run> nothing = RunOnce(bare, outPath);
+        for (qsizetype b = 0; b < baselines.size(); ++b) {
+            const std::optional<Run> nothing = RunOnce(baselines[b], outPath);
             if (!nothing) {
                 return std::nullopt;
             }
-            reads.bareMs.push_back((nothing->endNs - nothing->startNs) / kNsPerMs);
+            reads.baselineMs[b].push_back((nothing->endNs - nothing->startNs) / kNsPerMs);
         }
     }
     std::vector<std::size_t> order(reads.over.size());
@@ -285,10 +290,17 @@ int main(int argc, char** argv) {
     }
     const QByteArray runner = wine->runner.toLocal8Bit();
     const QByteArray bare = qgetenv("VELMORA_WINE_BARE");
+    const QByteArray systemDlls = qgetenv("VELMORA_WINE_SYSTEM_DLLS");
+    QList<QList<QByteArray>> baselines;
+    if (!bare.isEmpty()) {
+        baselines.append({runner, bare});
+        if (!systemDlls.isEmpty()) {
+            baselines.append({runner, systemDlls});
+        }
+    }
     const std::optional<Reads> windows = MeasureReads(
         {runner, wine->program.toLocal8Bit(), "read", "-q", "--port", com.Name().toLocal8Bit()},
-        bare.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{runner, bare}, wineTracePath,
-        outPath);
+        baselines, wineTracePath, outPath);
     winePhone.Stop();
     if (!windows) {
         return 1;
@@ -298,12 +310,12 @@ int main(int argc, char** argv) {
     PrintFigure("velmora.exe read under Wine",
                 Format("%.2f ms (%+.2f ms)", w.wall[w.mid], w.over[w.mid]),
                 Format("reported, raw (Linux: %.2f ms)", linuxMs), velmora::bench::kReported);
-    if (w.bareMs.empty()) {
+    if (w.baselineMs.empty()) {
         PrintFigure("  net of Wine's process start", "not measured", "VELMORA_WINE_BARE unset",
                     velmora::bench::kReported);
         return 0;
     }
-    const double bareMs = velmora::bench::Median(w.bareMs);
+    const double bareMs = velmora::bench::Median(w.baselineMs.front());
     const double netMs = w.wall[w.mid] - bareMs;
     PrintFigure("  of it: Wine's own process start", Format("%.2f ms", bareMs),
                 Format("reported (a program that does nothing, median of %d)", kRuns),
@@ -315,6 +327,11 @@ int main(int argc, char** argv) {
     PrintFigure("  of it: start to first probe", Format("%.2f ms", w.startMs[w.mid]),
                 Format("reported (Linux %.2f ms)", linux->startMs[linux->mid]),
                 velmora::bench::kReported);
+    if (w.baselineMs.size() > 1) {
+        PrintFigure("    of that: Windows' own libraries",
+                    Format("%.2f ms", velmora::bench::Median(w.baselineMs[1]) - bareMs),
+                    "reported (loaded anew by Wine in every process)", velmora::bench::kReported);
+    }
     PrintFigure("  of it: quit sent to exit", Format("%.2f ms", w.endMs[w.mid]),
                 Format("reported (Linux %.2f ms)", linux->endMs[linux->mid]),
                 velmora::bench::kReported);
