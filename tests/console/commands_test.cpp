@@ -879,6 +879,29 @@ TEST_F(Commands, APortHeldByAnotherProgramEndsWith74) {
     EXPECT_EQ(holder.Finish(kRunDeadlineMs).exitCode, 130);
 }
 
+// Windows keeps a serial port to the program that opened it and refuses a second opening
+// with "access denied", which the program reports as "in use" (the case above on Linux; the
+// text from the system's codes is tested with the port's errors). Wine does not: there the
+// second program opens the port too and probes a phone that stays silent. Run only under
+// Wine, this holds that; once it fails, Wine keeps ports and the case above can run there.
+TEST_F(Commands, APortHeldByAnotherProgramOpensAgainUnderWine_WineKeepsNoPortToOneProgram) {
+    if (!WineProgramFromEnvironment()) {
+        GTEST_SKIP() << "what Wine makes of a port in use: only with velmora.exe under Wine";
+    }
+    StartPhone({QStringLiteral("--silent"), QStringLiteral("boot")});
+    Velmora holder;
+    ASSERT_TRUE(holder.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
+    ASSERT_TRUE(m_phone.WaitForTrace(
+        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
+        kTraceDeadlineMs));
+    const Ended run = Run({QStringLiteral("read"), QStringLiteral("--wait"), QStringLiteral("1")});
+    EXPECT_EQ(run.exitCode, 69) << Show(run);
+    EXPECT_TRUE(run.err.contains(QLatin1String("No phone answered within 1 s"))) << Show(run);
+    EXPECT_FALSE(run.err.contains(QLatin1String("in use"))) << Show(run);
+    ASSERT_EQ(::kill(static_cast<pid_t>(holder.Pid()), SIGINT), 0);
+    EXPECT_EQ(holder.Finish(kRunDeadlineMs).exitCode, 130);
+}
+
 // SIGINT or SIGTERM while the program probes for the boot ROM.
 class InterruptedProbe : public Commands, public ::testing::WithParamInterface<int> {};
 
