@@ -165,9 +165,10 @@ protected:
     }
 
     // A run interrupted at the stage: exit 130 and nothing on stdout; on the line the quit
-    // request last when the stage still sends it, a commit only once it had gone, and the
-    // check finished after it; the block the phone holds at the end.
-    void ExpectInterruptedAt(const Stage& stage, const Ended& run) {
+    // request last when the stage still sends it, a commit only once it had gone, and after
+    // it the check finished (or, a run ended at once, the quit alone); the block the phone
+    // holds at the end.
+    void ExpectInterruptedAt(const Stage& stage, const Ended& run, bool endedAtOnce = false) {
         EXPECT_EQ(run.exitCode, 130) << Show(run);
         EXPECT_TRUE(run.out.isEmpty()) << Show(run);
 
@@ -182,7 +183,8 @@ protected:
             // Once the commit has gone, the check is finished before the quit.
             const qsizetype commit = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
             EXPECT_EQ(names.mid(commit + 1).join(' ').toStdString(),
-                      "BlockInfoQuery BlockDataQuery BlockDataQuery QuitQuery");
+                      endedAtOnce ? "QuitQuery"
+                                  : "BlockInfoQuery BlockDataQuery BlockDataQuery QuitQuery");
         }
         EXPECT_EQ(StoredContrast(), stage.stored ? kWrittenContrast : kStoredContrast);
     }
@@ -222,10 +224,13 @@ INSTANTIATE_TEST_SUITE_P(StageBySignal, Interrupted, ::testing::ValuesIn(AllInte
 // ---- The console's Ctrl+Break and close on Windows ---------------------------------------
 
 // What a person at a Windows console does to a command besides Ctrl+C (which is SIGINT under
-// Wine, above): Ctrl+Break, or the console's close box. Each ends the run as SIGINT does.
+// Wine, above): Ctrl+Break, which ends the run as SIGINT does, or the console's close box.
+// After a close the system ends the program within 5 s: the run ends at once, as after a
+// second signal, so that the quit request is out in time even while a reply is awaited.
 struct ConsoleEvent {
     const char* name;
     const char* event;  // as the helper takes it
+    bool endsAtOnce;
 };
 
 struct ConsoleInterruption {
@@ -236,8 +241,8 @@ struct ConsoleInterruption {
 std::vector<ConsoleInterruption> AllConsoleInterruptions() {
     std::vector<ConsoleInterruption> all;
     for (const Stage& stage : kStages) {
-        for (const ConsoleEvent& event :
-             {ConsoleEvent{"CtrlBreak", "break"}, ConsoleEvent{"ConsoleClosed", "close"}}) {
+        for (const ConsoleEvent& event : {ConsoleEvent{"CtrlBreak", "break", false},
+                                          ConsoleEvent{"ConsoleClosed", "close", true}}) {
             all.push_back({stage, event});
         }
     }
@@ -261,8 +266,14 @@ TEST_P(InterruptedAtTheConsole, EndsWith130AndLeavesThePhoneInAKnownState) {
     ASSERT_TRUE(velmora.StartWithConsoleEvents(Command(stage.command)));
     ASSERT_TRUE(AwaitRequest(stage.landsAfter, stage.landsAt))
         << "no " << stage.landsAfter << " on the line";
-    ASSERT_TRUE(velmora.SendConsoleEvent(GetParam().event.event));
-    ExpectInterruptedAt(stage, velmora.Finish(kRunDeadlineMs));
+    const ConsoleEvent& event = GetParam().event;
+    ASSERT_TRUE(velmora.SendConsoleEvent(event.event));
+    const Ended run = velmora.Finish(kRunDeadlineMs);
+    // Not sent to a console that is gone, but to where stderr was sent.
+    EXPECT_EQ(run.err.contains(QLatin1String("The console was closed: ending at once")),
+              event.endsAtOnce)
+        << Show(run);
+    ExpectInterruptedAt(stage, run, event.endsAtOnce);
 }
 
 INSTANTIATE_TEST_SUITE_P(StageByConsoleEvent, InterruptedAtTheConsole,
