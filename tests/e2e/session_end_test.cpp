@@ -1,7 +1,8 @@
 // The session the window runs in ends: a shutdown (SIGTERM), a logout (SIGHUP) or a Ctrl-C in
 // the terminal that started it (SIGINT), sent to the real program in its window on a private
-// X server while the phone is in its service mode. Judged on the program's exit code and on
-// the phone's trace and store: the quit request goes out, a write under way is finished.
+// X server while the phone is in its service mode; and under Wine the end of the Windows
+// session (a log off). Judged on the program's exit code and on the phone's trace and store:
+// the quit request goes out, a write under way is finished.
 
 #include <gtest/gtest.h>
 #include <signal.h>
