@@ -609,6 +609,34 @@ Optionen:
         <source>The port %1 is possibly in use by another program as well: the phone&apos;s answers were read away before this program got them. Close that program (a terminal program, ModemManager or brltty), switch the phone off, then run the command again.</source>
         <translation>Der Port %1 wird möglicherweise auch von einem anderen Programm verwendet: die Antworten des Telefons wurden weggelesen, bevor dieses Programm sie bekam. Schließen Sie dieses Programm (ein Terminalprogramm, ModemManager oder brltty), schalten Sie das Telefon aus und starten Sie den Befehl dann erneut.</translation>
     </message>
+    <message>
+        <source>The console was closed: ending at once. Only probes were sent.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort. Es wurden nur Suchbytes gesendet.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once, before the phone confirmed its loader. Switch the phone off and on before the next run.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort, bevor das Telefon seinen Lader bestätigt hat. Schalten Sie das Telefon vor dem nächsten Lauf aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once. Nothing was stored in the phone; it was told to leave its service mode.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort. Im Telefon wurde nichts gespeichert; es wurde angewiesen, seinen Servicemodus zu verlassen.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once. Nothing was stored in the phone; the line is lost, so it may still be in its service mode: switch it off and on.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort. Im Telefon wurde nichts gespeichert; die Verbindung ist verloren, daher ist es womöglich noch im Servicemodus: Schalten Sie es aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once, before the block written was checked. The phone was told to leave its service mode and may hold the new block: run `velmora read` to see what it holds.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort, bevor der geschriebene Block geprüft war. Das Telefon wurde angewiesen, seinen Servicemodus zu verlassen, und hält womöglich den neuen Block: Führen Sie `velmora read` aus, um zu sehen, was es hält.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once, before the block written was checked; the line is lost. The phone may hold the new block: switch it off and on, then run `velmora read`.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort, bevor der geschriebene Block geprüft war; die Verbindung ist verloren. Das Telefon hält womöglich den neuen Block: Schalten Sie es aus und wieder ein und führen Sie dann `velmora read` aus.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once; the port is closed.</source>
+        <translation>Die Konsole wurde geschlossen: Ende sofort; der Anschluss ist geschlossen.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>

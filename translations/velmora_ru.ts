@@ -608,6 +608,34 @@ Options:
         <source>The port %1 is possibly in use by another program as well: the phone&apos;s answers were read away before this program got them. Close that program (a terminal program, ModemManager or brltty), switch the phone off, then run the command again.</source>
         <translation>Порт %1, возможно, занят ещё и другой программой: ответы телефона были прочитаны раньше, чем их получила эта программа. Закройте ту программу (терминальную программу, ModemManager или brltty), выключите телефон и запустите команду снова.</translation>
     </message>
+    <message>
+        <source>The console was closed: ending at once. Only probes were sent.</source>
+        <translation>Консоль закрыта: немедленное завершение. Были отправлены только пробные байты.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once, before the phone confirmed its loader. Switch the phone off and on before the next run.</source>
+        <translation>Консоль закрыта: немедленное завершение до того, как телефон подтвердил загрузчик. Выключите и включите телефон перед следующим запуском.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once. Nothing was stored in the phone; it was told to leave its service mode.</source>
+        <translation>Консоль закрыта: немедленное завершение. В телефоне ничего не сохранено; ему отправлена команда выйти из сервисного режима.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once. Nothing was stored in the phone; the line is lost, so it may still be in its service mode: switch it off and on.</source>
+        <translation>Консоль закрыта: немедленное завершение. В телефоне ничего не сохранено; связь потеряна, поэтому он может оставаться в сервисном режиме: выключите и включите его.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once, before the block written was checked. The phone was told to leave its service mode and may hold the new block: run `velmora read` to see what it holds.</source>
+        <translation>Консоль закрыта: немедленное завершение до проверки записанного блока. Телефону отправлена команда выйти из сервисного режима, и он может хранить новый блок: выполните `velmora read`, чтобы увидеть, что в нём.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once, before the block written was checked; the line is lost. The phone may hold the new block: switch it off and on, then run `velmora read`.</source>
+        <translation>Консоль закрыта: немедленное завершение до проверки записанного блока; связь потеряна. Телефон может хранить новый блок: выключите и включите его, затем выполните `velmora read`.</translation>
+    </message>
+    <message>
+        <source>The console was closed: ending at once; the port is closed.</source>
+        <translation>Консоль закрыта: немедленное завершение; порт закрыт.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>

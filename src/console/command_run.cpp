@@ -244,8 +244,10 @@ void CommandRun::OnSignal(int signalNumber) {
     m_stopPressed = true;
     m_trace.Note(QStringLiteral("signal %1").arg(signalNumber));
     m_trace.Flush();
-    if (m_signals->Count() > 1 && m_link != nullptr) {
-        EndAtOnce();
+    if (m_link != nullptr && EndsTheProgramSoon(signalNumber)) {
+        EndAtOnce(AtOnceCause::ConsoleClosed);
+    } else if (m_link != nullptr && m_signals->Count() > 1) {
+        EndAtOnce(AtOnceCause::SecondSignal);
     } else {
         m_signalNote = InterruptNote(m_frontEnd.Stage());
         m_frontEnd.Problem(m_signalNote);
@@ -255,7 +257,7 @@ void CommandRun::OnSignal(int signalNumber) {
     }
 }
 
-void CommandRun::EndAtOnce() {
+void CommandRun::EndAtOnce(AtOnceCause cause) {
     if (m_endedAtOnce) {
         return;
     }
@@ -268,7 +270,7 @@ void CommandRun::EndAtOnce() {
         m_frontEnd.SetStage(RunStage::Ending);
         m_trace.Note(QStringLiteral("ended at once: the quit request sent"));
     }
-    m_signalNote = EndedAtOnceNote(stage, quit);
+    m_signalNote = EndedAtOnceNote(stage, quit, cause);
     m_frontEnd.Problem(m_signalNote);
     // Every wait returns now; the run unwinds without sending anything more and closes the
     // port, the quit's bytes drained first.

@@ -105,9 +105,10 @@ public:
 
 private:
     void OnSignal(int signalNumber);
-    // The second signal: the quit request now, where the loader runs and the line works,
-    // then every wait ends at once and nothing more goes on the line.
-    void EndAtOnce();
+    // The second signal, or one after which the system ends the program shortly: the quit
+    // request now, where the loader runs and the line works, then every wait ends at once
+    // and nothing more goes on the line.
+    void EndAtOnce(AtOnceCause cause);
 
     CommandLine m_line;
     Sink m_out;

@@ -68,19 +68,41 @@ bool LeavesServiceMode(RunStage stage) {
     return false;
 }
 
-QString EndedAtOnceNote(RunStage stage, bool quitSent) {
+QString EndedAtOnceNote(RunStage stage, bool quitSent, AtOnceCause cause) {
+    // The console's close: the system ends the program within seconds, whatever it does.
+    const bool closed = cause == AtOnceCause::ConsoleClosed;
     switch (stage) {
         case RunStage::Opening:
         case RunStage::Probing:
-            return QCoreApplication::translate(
-                "Console", "Interrupted again: ending at once. Only probes were sent.");
+            return closed ? QCoreApplication::translate(
+                                "Console",
+                                "The console was closed: ending at once. Only probes were sent.")
+                          : QCoreApplication::translate(
+                                "Console",
+                                "Interrupted again: ending at once. Only probes were sent.");
         case RunStage::Uploading:
-            return QCoreApplication::translate(
-                "Console",
-                "Interrupted again: ending at once, before the phone confirmed its loader. "
-                "Switch the phone off and on before the next run.");
+            return closed ? QCoreApplication::translate(
+                                "Console",
+                                "The console was closed: ending at once, before the phone "
+                                "confirmed its loader. Switch the phone off and on before the "
+                                "next run.")
+                          : QCoreApplication::translate(
+                                "Console",
+                                "Interrupted again: ending at once, before the phone confirmed its "
+                                "loader. Switch the phone off and on before the next run.");
         case RunStage::InService:
         case RunStage::Writing:
+            if (closed) {
+                return quitSent ? QCoreApplication::translate(
+                                      "Console",
+                                      "The console was closed: ending at once. Nothing was stored "
+                                      "in the phone; it was told to leave its service mode.")
+                                : QCoreApplication::translate(
+                                      "Console",
+                                      "The console was closed: ending at once. Nothing was stored "
+                                      "in the phone; the line is lost, so it may still be in its "
+                                      "service mode: switch it off and on.");
+            }
             return quitSent ? QCoreApplication::translate(
                                   "Console",
                                   "Interrupted again: ending at once. Nothing was stored in "
@@ -91,6 +113,20 @@ QString EndedAtOnceNote(RunStage stage, bool quitSent) {
                                   "the phone; the line is lost, so it may still be in its "
                                   "service mode: switch it off and on.");
         case RunStage::Committed:
+            if (closed) {
+                return quitSent ? QCoreApplication::translate(
+                                      "Console",
+                                      "The console was closed: ending at once, before the block "
+                                      "written was checked. The phone was told to leave its "
+                                      "service mode and may hold the new block: run `velmora "
+                                      "read` to see what it holds.")
+                                : QCoreApplication::translate(
+                                      "Console",
+                                      "The console was closed: ending at once, before the block "
+                                      "written was checked; the line is lost. The phone may hold "
+                                      "the new block: switch it off and on, then run `velmora "
+                                      "read`.");
+            }
             return quitSent ? QCoreApplication::translate(
                                   "Console",
                                   "Interrupted again: ending at once, before the block written "
@@ -105,8 +141,10 @@ QString EndedAtOnceNote(RunStage stage, bool quitSent) {
         case RunStage::Ending:
             break;
     }
-    return QCoreApplication::translate("Console",
-                                       "Interrupted again: ending at once; the port is closed.");
+    return closed ? QCoreApplication::translate(
+                        "Console", "The console was closed: ending at once; the port is closed.")
+                  : QCoreApplication::translate(
+                        "Console", "Interrupted again: ending at once; the port is closed.");
 }
 
 RunStage StageOfStatus(const QString& statusText, RunStage current) {

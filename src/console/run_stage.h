@@ -33,9 +33,13 @@ QString InterruptNote(RunStage stage);
 // request is then sent first (when the line works).
 bool LeavesServiceMode(RunStage stage);
 
-// The line for stderr when a second signal ended the run at once at `stage`; quitSent says
-// whether the quit request went out.
-QString EndedAtOnceNote(RunStage stage, bool quitSent);
+// What ended a run at once: a second signal, or the console's close on Windows, after which
+// the system ends the program within seconds.
+enum class AtOnceCause { SecondSignal, ConsoleClosed };
+
+// The line for stderr when the run was ended at once at `stage`; quitSent says whether the
+// quit request went out.
+QString EndedAtOnceNote(RunStage stage, bool quitSent, AtOnceCause cause);
 
 // The stage a status text of the session announces; `current` for other texts.
 RunStage StageOfStatus(const QString& statusText, RunStage current);

@@ -74,7 +74,17 @@ void SignalNotifier::Drain() {
     }
 }
 
-#elif !defined(Q_OS_WIN)
+#endif
+
+#ifndef Q_OS_WIN
+
+bool EndsTheProgramSoon(int /*signalNumber*/) {
+    return false;
+}
+
+#endif
+
+#if !defined(Q_OS_UNIX) && !defined(Q_OS_WIN)
 
 // Other platforms: Ctrl-C acts as it always does there. (Windows: signal_notifier_win.cpp.)
 SignalNotifier::SignalNotifier(QObject* parent) : QObject(parent) {}

@@ -45,4 +45,10 @@ private:
     int m_count = 0;
 };
 
+// Whether the system ends the program within seconds of this signal, so that a run ends at
+// once rather than finish the step it is in: on Windows the console's close (SIGTERM here),
+// 5 s after which the program is ended at the latest. On Linux none: a shutdown waits far
+// longer after its SIGTERM.
+bool EndsTheProgramSoon(int signalNumber);
+
 }  // namespace velmora

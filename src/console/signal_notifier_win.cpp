@@ -88,6 +88,10 @@ SignalNotifier::~SignalNotifier() {
     // g_ended stays: a handler may still be waiting on it until the process ends.
 }
 
+bool EndsTheProgramSoon(int signalNumber) {
+    return signalNumber == SIGTERM;
+}
+
 void SignalNotifier::Drain() {
     for (std::size_t i = 0; i < kCaught.size(); ++i) {
         for (int n = g_pending[i].exchange(0); n > 0; --n) {

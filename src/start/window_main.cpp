@@ -52,7 +52,8 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
 #ifdef Q_OS_WIN
     // The end of the user's session (log off, shut down) goes through the same close
     // request as the close box: the phone is told to leave its service mode first, and a
-    // close refused while a reply is awaited holds the shutdown back.
+    // close refused while a reply is awaited holds the shutdown back. Qt by itself answers
+    // that the session may end, and Windows would end the program in the middle of a write.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager& manager) {
                          if (!form.close()) {

@@ -212,5 +212,23 @@ TEST(InterruptRules, WhatACtrlCMayStillDoAtEachStage) {
     }
 }
 
+TEST(InterruptRules, TheConsolesCloseEndsAtOnceSayingWhatASecondCtrlCSays) {
+    // The same consequences at each stage, only the cause told differently.
+    const QString again = QStringLiteral("Interrupted again: ending at once");
+    const QString closed = QStringLiteral("The console was closed: ending at once");
+    for (const RunStage stage :
+         {RunStage::Opening, RunStage::Probing, RunStage::Uploading, RunStage::InService,
+          RunStage::Writing, RunStage::Committed, RunStage::Ending}) {
+        for (const bool quitSent : {true, false}) {
+            const QString afterSignal = EndedAtOnceNote(stage, quitSent, AtOnceCause::SecondSignal);
+            const QString afterClose = EndedAtOnceNote(stage, quitSent, AtOnceCause::ConsoleClosed);
+            ASSERT_TRUE(afterSignal.startsWith(again)) << afterSignal.toStdString();
+            ASSERT_TRUE(afterClose.startsWith(closed)) << afterClose.toStdString();
+            EXPECT_EQ(afterClose.mid(closed.size()), afterSignal.mid(again.size()))
+                << static_cast<int>(stage) << " " << quitSent;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora

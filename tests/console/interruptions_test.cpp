@@ -164,6 +164,31 @@ protected:
         return stored && !stored->data.isEmpty() ? static_cast<quint8>(stored->data.at(0)) : -1;
     }
 
+    // A run interrupted at the stage: exit 130 and nothing on stdout; on the line the quit
+    // request last when the stage still sends it, a commit only once it had gone, and after
+    // it the check finished (or, a run ended at once, the quit alone); the block the phone
+    // holds at the end.
+    void ExpectInterruptedAt(const Stage& stage, const Ended& run, bool endedAtOnce = false) {
+        EXPECT_EQ(run.exitCode, 130) << Show(run);
+        EXPECT_TRUE(run.out.isEmpty()) << Show(run);
+
+        const PhoneTrace trace = m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{});
+        const QStringList names = RequestNames(trace);
+        const std::string line = names.join(' ').toStdString();
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.back() == QLatin1String("QuitQuery"), stage.quit) << line;
+        EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), stage.quit ? 1 : 0) << line;
+        EXPECT_EQ(names.contains(QStringLiteral("WBlockOKQuery")), stage.commit) << line;
+        if (stage.commit) {
+            // Once the commit has gone, the check is finished before the quit.
+            const qsizetype commit = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
+            EXPECT_EQ(names.mid(commit + 1).join(' ').toStdString(),
+                      endedAtOnce ? "QuitQuery"
+                                  : "BlockInfoQuery BlockDataQuery BlockDataQuery QuitQuery");
+        }
+        EXPECT_EQ(StoredContrast(), stage.stored ? kWrittenContrast : kStoredContrast);
+    }
+
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir m_dir;
@@ -187,30 +212,74 @@ TEST_P(Interrupted, EndsWith130AndLeavesThePhoneInAKnownState) {
     ASSERT_TRUE(AwaitRequest(stage.landsAfter, stage.landsAt))
         << "no " << stage.landsAfter << " on the line";
     ASSERT_EQ(::kill(static_cast<pid_t>(velmora.Pid()), signal), 0);
-    const Ended run = velmora.Finish(kRunDeadlineMs);
-    EXPECT_EQ(run.exitCode, 130) << Show(run);
-    EXPECT_TRUE(run.out.isEmpty()) << Show(run);
-
-    const PhoneTrace trace = m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{});
-    const QStringList names = RequestNames(trace);
-    const std::string line = names.join(' ').toStdString();
-    ASSERT_FALSE(names.isEmpty());
-    EXPECT_EQ(names.back() == QLatin1String("QuitQuery"), stage.quit) << line;
-    EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), stage.quit ? 1 : 0) << line;
-    EXPECT_EQ(names.contains(QStringLiteral("WBlockOKQuery")), stage.commit) << line;
-    if (stage.commit) {
-        // Once the commit has gone, the check is finished before the quit.
-        const qsizetype commit = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
-        EXPECT_EQ(names.mid(commit + 1).join(' ').toStdString(),
-                  "BlockInfoQuery BlockDataQuery BlockDataQuery QuitQuery");
-    }
-    EXPECT_EQ(StoredContrast(), stage.stored ? kWrittenContrast : kStoredContrast);
+    ExpectInterruptedAt(stage, velmora.Finish(kRunDeadlineMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(StageBySignal, Interrupted, ::testing::ValuesIn(AllInterruptions()),
                          [](const auto& info) {
                              return std::string(info.param.stage.name) + "_" +
                                     SignalName(info.param.signal);
+                         });
+
+// ---- The console's Ctrl+Break and close on Windows ---------------------------------------
+
+// What a person at a Windows console does to a command besides Ctrl+C (which is SIGINT under
+// Wine, above): Ctrl+Break, which ends the run as SIGINT does, or the console's close box.
+// After a close the system ends the program within 5 s: the run ends at once, as after a
+// second signal, so that the quit request is out in time even while a reply is awaited.
+struct ConsoleEvent {
+    const char* name;
+    const char* event;  // as the helper takes it
+    bool endsAtOnce;
+};
+
+struct ConsoleInterruption {
+    Stage stage;
+    ConsoleEvent event;
+};
+
+std::vector<ConsoleInterruption> AllConsoleInterruptions() {
+    std::vector<ConsoleInterruption> all;
+    for (const Stage& stage : kStages) {
+        for (const ConsoleEvent& event : {ConsoleEvent{"CtrlBreak", "break", false},
+                                          ConsoleEvent{"ConsoleClosed", "close", true}}) {
+            all.push_back({stage, event});
+        }
+    }
+    return all;
+}
+
+void PrintTo(const ConsoleInterruption& i, std::ostream* out) {
+    *out << i.stage.name << " " << i.event.name;
+}
+
+class InterruptedAtTheConsole : public CommandOnPhone,
+                                public ::testing::WithParamInterface<ConsoleInterruption> {};
+
+TEST_P(InterruptedAtTheConsole, EndsWith130AndLeavesThePhoneInAKnownState) {
+    if (Velmora::ConsoleEventHelper().isEmpty()) {
+        GTEST_SKIP() << "the console's Ctrl+Break and close: only with velmora.exe under Wine";
+    }
+    const Stage& stage = GetParam().stage;
+    StartPhone(stage.phoneOptions);
+    Velmora velmora;
+    ASSERT_TRUE(velmora.StartWithConsoleEvents(Command(stage.command)));
+    ASSERT_TRUE(AwaitRequest(stage.landsAfter, stage.landsAt))
+        << "no " << stage.landsAfter << " on the line";
+    const ConsoleEvent& event = GetParam().event;
+    ASSERT_TRUE(velmora.SendConsoleEvent(event.event));
+    const Ended run = velmora.Finish(kRunDeadlineMs);
+    // Not sent to a console that is gone, but to where stderr was sent.
+    EXPECT_EQ(run.err.contains(QLatin1String("The console was closed: ending at once")),
+              event.endsAtOnce)
+        << Show(run);
+    ExpectInterruptedAt(stage, run, event.endsAtOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(StageByConsoleEvent, InterruptedAtTheConsole,
+                         ::testing::ValuesIn(AllConsoleInterruptions()), [](const auto& info) {
+                             return std::string(info.param.stage.name) + "_" +
+                                    info.param.event.name;
                          });
 
 // ---- A second signal -----------------------------------------------------------------------

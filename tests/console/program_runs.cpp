@@ -219,6 +219,30 @@ bool Velmora::Start(const QStringList& arguments, bool unprivileged) {
     return m_process.waitForStarted(kStartMs);
 }
 
+QString Velmora::ConsoleEventHelper() {
+    return WineProgramFromEnvironment() ? qEnvironmentVariable("VELMORA_WINE_CONSOLE_EVENT")
+                                        : QString();
+}
+
+bool Velmora::StartWithConsoleEvents(const QStringList& arguments) {
+    const std::optional<WineProgram> wine = WineProgramFromEnvironment();
+    const QString helper = ConsoleEventHelper();
+    if (!wine || helper.isEmpty()) {
+        return false;
+    }
+    m_underWine = true;
+    // The helper starts the program as Windows does, by its Windows path: Wine shows the
+    // root folder as drive Z:.
+    const QString windowsPath = QStringLiteral("Z:") + QString(wine->program).replace('/', '\\');
+    m_process.start(wine->runner, QStringList{helper, windowsPath} + arguments);
+    return m_process.waitForStarted(kStartMs);
+}
+
+bool Velmora::SendConsoleEvent(const char* event) {
+    const QByteArray line = QByteArray(event) + '\n';
+    return m_process.write(line) == line.size() && m_process.waitForBytesWritten(kStartMs);
+}
+
 Ended Velmora::Finish(int deadlineMs) {
     Ended ended;
     ended.finished = EventWait([this] { return !Running(); })

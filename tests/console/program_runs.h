@@ -118,6 +118,14 @@ public:
 
     // unprivileged: as the user nobody, by setpriv (which needs root).
     bool Start(const QStringList& arguments, bool unprivileged = false);
+
+    // The Windows program under Wine, started through the helper named by
+    // VELMORA_WINE_CONSOLE_EVENT (./scripts/windows test), which gives it the console's
+    // events when told (SendConsoleEvent). The helper's path, empty without one.
+    static QString ConsoleEventHelper();
+    bool StartWithConsoleEvents(const QStringList& arguments);
+    // "break" (Ctrl+Break) or "close" (the console closed). False when it cannot be told.
+    bool SendConsoleEvent(const char* event);
     qint64 Pid() const { return m_process.processId(); }
     bool Running() const { return m_process.state() != QProcess::NotRunning; }
     QProcess& Process() { return m_process; }

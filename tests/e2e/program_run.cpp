@@ -203,12 +203,17 @@ bool ProgramRun::WaitForTrace(const QString& what, int timeoutMs,
 }
 
 bool ProgramRun::RunOnDisplay(const QString& program, const QStringList& arguments) {
-    const ToolResult result = RunTool(program, arguments, DisplayEnvironment(), kToolMs);
+    const ToolResult result = RunToolOnDisplay(program, arguments);
     if (!result.Ok()) {
         m_error = Describe(program, arguments, result);
         return false;
     }
     return true;
+}
+
+ToolResult ProgramRun::RunToolOnDisplay(const QString& program,
+                                        const QStringList& arguments) const {
+    return RunTool(program, arguments, DisplayEnvironment(), kToolMs);
 }
 
 bool ProgramRun::CloseWindow(const QString& window) {

@@ -56,6 +56,8 @@ public:
     // Runs a short tool (xdotool, the window helper) on the test's display. False, with the
     // command and its output in Error(), when it fails.
     bool RunOnDisplay(const QString& program, const QStringList& arguments);
+    // The same for a tool whose exit code the test judges: how it ended, whatever that was.
+    ToolResult RunToolOnDisplay(const QString& program, const QStringList& arguments) const;
 
     // Sends a window the close request, as a window manager does for its close box.
     bool CloseWindow(const QString& window);

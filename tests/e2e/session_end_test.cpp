@@ -1,7 +1,8 @@
 // The session the window runs in ends: a shutdown (SIGTERM), a logout (SIGHUP) or a Ctrl-C in
 // the terminal that started it (SIGINT), sent to the real program in its window on a private
-// X server while the phone is in its service mode. Judged on the program's exit code and on
-// the phone's trace and store: the quit request goes out, a write under way is finished.
+// X server while the phone is in its service mode; and under Wine the end of the Windows
+// session (a log off). Judged on the program's exit code and on the phone's trace and store:
+// the quit request goes out, a write under way is finished.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -62,6 +63,57 @@ QStringList RequestNames(const test::PhoneTrace& trace) {
     return names;
 }
 
+// Until the phone has answered the frame, sent at or after `from`.
+::testing::AssertionResult AwaitAnswered(ProgramRun& run, const QString& what,
+                                         const QByteArray& frame, std::size_t from = 0) {
+    if (run.WaitForTrace(what, kExchangeMs, [&] {
+            const auto sent = FindFrame(run.Sent(), frame, from);
+            return sent && PhoneAnswered(run.Trace(), run.Sent(), *sent);
+        })) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << qPrintable(run.Error());
+}
+
+// Init clicked, until the session is ready: the block read and the value read shown on the
+// phone.
+::testing::AssertionResult StartTheSession(ProgramRun& run) {
+    if (!run.Display().Click(run.Window(), CentreOf(kStartButton, &kFrame1))) {
+        return ::testing::AssertionFailure() << qPrintable(run.Display().Error());
+    }
+    if (!run.WaitForTrace(
+            QStringLiteral("the live command of the value read"), kSessionStartMs, [&] {
+                const auto live = FindFrame(run.Sent(), LiveContrastRequest(kContrastRead));
+                return live && PhoneAnswered(run.Trace(), run.Sent(), *live);
+            })) {
+        return ::testing::AssertionFailure() << qPrintable(run.Error());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The value typed and written, until the write's first chunk is on the line.
+::testing::AssertionResult StartTheWrite(ProgramRun& run) {
+    XDisplay& display = run.Display();
+    if (!display.Click(run.Window(), CentreOf(kContrastText, &kFrame1)) ||
+        !display.Key(QStringLiteral("ctrl+a")) || !display.Type(QString::number(kTypedValue))) {
+        return ::testing::AssertionFailure() << qPrintable(display.Error());
+    }
+    if (const auto typed = AwaitAnswered(run, QStringLiteral("the live command of the value typed"),
+                                         LiveContrastRequest(kTypedValue));
+        !typed) {
+        return typed;
+    }
+    if (!display.Click(run.Window(), CentreOf(kWriteContrastButton, &kFrame1))) {
+        return ::testing::AssertionFailure() << qPrintable(display.Error());
+    }
+    if (!run.WaitForTrace(QStringLiteral("the first chunk of the write"), kExchangeMs, [&] {
+            return RequestNames(run.Trace()).contains(QStringLiteral("WBlockDataQuery"));
+        })) {
+        return ::testing::AssertionFailure() << qPrintable(run.Error());
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class SessionEnds : public ::testing::TestWithParam<Ending> {
 protected:
     void TearDown() override {
@@ -69,14 +121,6 @@ protected:
         if (!kept.isEmpty()) {
             std::cerr << qPrintable(kept);
         }
-    }
-
-    // Until the phone has answered the frame, sent at or after `from`.
-    bool AwaitAnswered(const QString& what, const QByteArray& frame, std::size_t from = 0) {
-        return m_run.WaitForTrace(what, kExchangeMs, [&] {
-            const auto sent = FindFrame(m_run.Sent(), frame, from);
-            return sent && PhoneAnswered(m_run.Trace(), m_run.Sent(), *sent);
-        });
     }
 
     ProgramRun m_run{QStringLiteral("session-ends")};
@@ -91,34 +135,9 @@ TEST_P(SessionEnds, TheWindowClosesAsItsCloseRequestDoesAndEndsWith128PlusTheSig
                      << QStringLiteral("--busy-gap") << QStringLiteral("300");
     }
     ASSERT_TRUE(m_run.Start(BlockBefore(), kBlockAttr, phoneOptions)) << qPrintable(m_run.Error());
-    XDisplay& display = m_run.Display();
-    ASSERT_TRUE(display.Click(m_run.Window(), CentreOf(kStartButton, &kFrame1)))
-        << qPrintable(display.Error());
-    // Ready: the block read and the value read shown on the phone.
-    ASSERT_TRUE(m_run.WaitForTrace(
-        QStringLiteral("the live command of the value read"), kSessionStartMs,
-        [&] {
-            const auto live = FindFrame(m_run.Sent(), LiveContrastRequest(kContrastRead));
-            return live && PhoneAnswered(m_run.Trace(), m_run.Sent(), *live);
-        }))
-        << qPrintable(m_run.Error());
-
+    ASSERT_TRUE(StartTheSession(m_run));
     if (moment.writing) {
-        ASSERT_TRUE(display.Click(m_run.Window(), CentreOf(kContrastText, &kFrame1)) &&
-                    display.Key(QStringLiteral("ctrl+a")) &&
-                    display.Type(QString::number(kTypedValue)))
-            << qPrintable(display.Error());
-        ASSERT_TRUE(AwaitAnswered(QStringLiteral("the live command of the value typed"),
-                                  LiveContrastRequest(kTypedValue)))
-            << qPrintable(m_run.Error());
-        ASSERT_TRUE(display.Click(m_run.Window(), CentreOf(kWriteContrastButton, &kFrame1)))
-            << qPrintable(display.Error());
-        ASSERT_TRUE(m_run.WaitForTrace(
-            QStringLiteral("the first chunk of the write"), kExchangeMs,
-            [&] {
-                return RequestNames(m_run.Trace()).contains(QStringLiteral("WBlockDataQuery"));
-            }))
-            << qPrintable(m_run.Error());
+        ASSERT_TRUE(StartTheWrite(m_run));
     }
 
     ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Velmora().Pid()), signal), 0);
@@ -147,45 +166,129 @@ TEST_P(SessionEnds, TheWindowClosesAsItsCloseRequestDoesAndEndsWith128PlusTheSig
 }
 
 // The end of the user's session on Windows (a log off, a shutdown): Windows asks each window
-// (WM_QUERYENDSESSION) and then ends the session (WM_ENDSESSION). With the phone in its
-// service mode the window lets it end through its own close request: the quit request goes
-// out, and the program ends as its close box ends it. Only under Wine, with the helper that
-// sends the two messages named by VELMORA_WINE_END_SESSION (./scripts/windows test); SIGTERM
-// is its Linux counterpart above.
-TEST(WindowsSessionEnds, InServiceModeTheQuitRequestGoesOutAndTheProgramEnds) {
-    ProgramRun run(QStringLiteral("windows-session-ends"));
-    const QString helper = qEnvironmentVariable("VELMORA_WINE_END_SESSION");
-    if (!run.UnderWine() || helper.isEmpty()) {
-        GTEST_SKIP() << "the end of a Windows session: only with velmora.exe under Wine";
+// (WM_QUERYENDSESSION) and then ends the session (WM_ENDSESSION), after which it ends the
+// program. The window answers as its close request does: in service mode the quit request
+// goes out and the program ends as its close box ends it; while a reply is awaited the
+// window refuses, and the program goes on. Only under Wine, with the helper that sends the
+// two messages named by VELMORA_WINE_END_SESSION (./scripts/windows test); SIGTERM is its
+// Linux counterpart above.
+class WindowsSessionEnds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_run.UnderWine() || m_helper.isEmpty()) {
+            GTEST_SKIP() << "the end of a Windows session: only with velmora.exe under Wine";
+        }
     }
-    ASSERT_TRUE(run.Start(BlockBefore(), kBlockAttr, {})) << qPrintable(run.Error());
-    ASSERT_TRUE(run.Display().Click(run.Window(), CentreOf(kStartButton, &kFrame1)))
-        << qPrintable(run.Display().Error());
-    ASSERT_TRUE(run.WaitForTrace(
-        QStringLiteral("the live command of the value read"), kSessionStartMs,
-        [&] {
-            const auto live = FindFrame(run.Sent(), LiveContrastRequest(kContrastRead));
-            return live && PhoneAnswered(run.Trace(), run.Sent(), *live);
-        }))
-        << qPrintable(run.Error());
+
+    void TearDown() override {
+        const QString kept = m_run.Finish(HasFailure());
+        if (!kept.isEmpty()) {
+            std::cerr << qPrintable(kept);
+        }
+    }
+
+    // Ends the session for the window. The helper's exit code: 0 the window let it end, 1 it
+    // refused.
+    ToolResult EndTheSession() const {
+        return m_run.RunToolOnDisplay(cli::WineProgramFromEnvironment()->runner,
+                                      {m_helper, m_run.Window()});
+    }
+
+    std::string Show(const ToolResult& result) const {
+        return Describe(m_helper, {m_run.Window()}, result).toStdString();
+    }
+
+    // The program has ended with exit 0 and the phone heard one quit request, last.
+    void ExpectEndedWithOneQuitLast(QStringList* requests = nullptr) {
+        ASSERT_TRUE(m_run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
+        EXPECT_EQ(m_run.Velmora().ExitCode(), std::optional<int>(0));
+        ASSERT_TRUE(m_run.ReadTrace()) << qPrintable(m_run.Error());
+        const QStringList names = RequestNames(m_run.Trace());
+        const std::string line = names.join(' ').toStdString();
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
+        EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
+        if (requests != nullptr) {
+            *requests = names;
+        }
+    }
+
+    ProgramRun m_run{QStringLiteral("windows-session-ends")};
+    const QString m_helper = qEnvironmentVariable("VELMORA_WINE_END_SESSION");
+};
+
+TEST_F(WindowsSessionEnds, InServiceModeTheQuitRequestGoesOutAndTheProgramEnds) {
+    ASSERT_TRUE(m_run.Start(BlockBefore(), kBlockAttr, {})) << qPrintable(m_run.Error());
+    ASSERT_TRUE(StartTheSession(m_run));
 
     // Exit 0: the window let the session end.
-    EXPECT_TRUE(run.RunOnDisplay(cli::WineProgramFromEnvironment()->runner, {helper, run.Window()}))
-        << qPrintable(run.Error());
-    ASSERT_TRUE(run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
-    EXPECT_EQ(run.Velmora().ExitCode(), std::optional<int>(0));
-
-    ASSERT_TRUE(run.ReadTrace()) << qPrintable(run.Error());
-    const QStringList names = RequestNames(run.Trace());
-    const std::string line = names.join(' ').toStdString();
-    ASSERT_FALSE(names.isEmpty());
-    EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
-    EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
-    const QString kept = run.Finish(::testing::Test::HasFailure());
-    if (!kept.isEmpty()) {
-        std::cerr << qPrintable(kept);
-    }
+    const ToolResult ended = EndTheSession();
+    EXPECT_TRUE(ended.Ok()) << Show(ended);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast());
 }
+
+// How the program is ended once the write it was in has finished.
+struct LaterEnd {
+    const char* name;
+    bool sessionEnds;  // the session is ended again; otherwise the close box
+};
+
+void PrintTo(const LaterEnd& e, std::ostream* out) {
+    *out << e.name;
+}
+
+class WindowsSessionEndsDuringAWrite : public WindowsSessionEnds,
+                                       public ::testing::WithParamInterface<LaterEnd> {};
+
+TEST_P(WindowsSessionEndsDuringAWrite, IsRefusedAndTheWriteGoesOnToItsCheckThenTheEndSendsTheQuit) {
+    // The first chunk of the write is answered after eight busy replies 300 ms apart: the
+    // session end, a Windows program of its own, comes while its answer is awaited.
+    ASSERT_TRUE(m_run.Start(BlockBefore(), kBlockAttr,
+                            {QStringLiteral("--busy"), QStringLiteral("write-data:8:1"),
+                             QStringLiteral("--busy-gap"), QStringLiteral("300")}))
+        << qPrintable(m_run.Error());
+    ASSERT_TRUE(StartTheSession(m_run));
+    ASSERT_TRUE(StartTheWrite(m_run));
+
+    const ToolResult refused = EndTheSession();
+    EXPECT_EQ(refused.exitCode, 1) << Show(refused);
+    EXPECT_EQ(refused.out.trimmed().toStdString(), "refused") << Show(refused);
+    ASSERT_TRUE(m_run.ReadTrace()) << qPrintable(m_run.Error());
+    EXPECT_FALSE(RequestNames(m_run.Trace()).contains(QStringLiteral("WBlockOKQuery")))
+        << "the write was past its chunks before the session end came; the phone must hold "
+           "the first chunk longer";
+
+    // The write goes on, to its commit and the read-back of the block, with the program up.
+    ASSERT_TRUE(m_run.WaitForTrace(QStringLiteral("the commit of the write"), kExchangeMs, [&] {
+        return FindFrame(m_run.Sent(), WriteCommit()).has_value();
+    })) << qPrintable(m_run.Error());
+    const std::size_t commit = *FindFrame(m_run.Sent(), WriteCommit());
+    ASSERT_TRUE(AwaitAnswered(m_run, QStringLiteral("the last chunk of the read-back"),
+                              BlockDataRequest(kReadChunk, kBlockSize - kReadChunk), commit));
+    ASSERT_TRUE(m_run.Velmora().Running()) << "the program ended at the session end it refused";
+
+    if (GetParam().sessionEnds) {
+        const ToolResult ended = EndTheSession();
+        EXPECT_TRUE(ended.Ok()) << Show(ended);
+    } else {
+        ASSERT_TRUE(m_run.CloseWindow(m_run.Window())) << qPrintable(m_run.Error());
+    }
+    QStringList names;
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast(&names));
+    const qsizetype committed = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
+    ASSERT_GE(committed, 0) << names.join(' ').toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("WBlockOKQuery")), 1) << names.join(' ').toStdString();
+    EXPECT_EQ(names.mid(committed + 1).join(' ').toStdString(),
+              "BlockInfoQuery BlockDataQuery BlockDataQuery QuitQuery");
+    const std::optional<PhoneBlock> stored = m_run.StopPhoneAndReadStore();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(static_cast<quint8>(stored->data.at(0)), kTypedValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterEnds, WindowsSessionEndsDuringAWrite,
+                         ::testing::Values(LaterEnd{"TheSessionEndsAgain", true},
+                                           LaterEnd{"TheCloseBox", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<Ending> AllEndings() {
     std::vector<Ending> all;
