@@ -91,6 +91,16 @@ protected:
         return RunVelmora(arguments, deadlineMs);
     }
 
+    // A silent phone, and a read that holds its port, probing, until SIGINT.
+    void HoldThePort(Velmora& holder) {
+        StartPhone({QStringLiteral("--silent"), QStringLiteral("boot")});
+        ASSERT_TRUE(
+            holder.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
+        ASSERT_TRUE(m_phone.WaitForTrace(
+            [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
+            kTraceDeadlineMs));
+    }
+
     // The phone's trace with everything the program sent in it.
     PhoneTrace SettledTrace() { return m_phone.Settled(kTraceDeadlineMs).value_or(PhoneTrace{}); }
 
@@ -866,12 +876,8 @@ TEST_F(Commands, APortTheUserMayNotOpenEndsWith77) {
 }
 
 TEST_F(Commands, APortHeldByAnotherProgramEndsWith74) {
-    StartPhone({QStringLiteral("--silent"), QStringLiteral("boot")});
     Velmora holder;
-    ASSERT_TRUE(holder.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
-    ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
-        kTraceDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(HoldThePort(holder));
     const Ended run = Run({QStringLiteral("read")});
     EXPECT_EQ(run.exitCode, 74) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String("in use by another program"))) << Show(run);
@@ -888,12 +894,8 @@ TEST_F(Commands, APortHeldByAnotherProgramOpensAgainUnderWine_WineKeepsNoPortToO
     if (!WineProgramFromEnvironment()) {
         GTEST_SKIP() << "what Wine makes of a port in use: only with velmora.exe under Wine";
     }
-    StartPhone({QStringLiteral("--silent"), QStringLiteral("boot")});
     Velmora holder;
-    ASSERT_TRUE(holder.Start({QStringLiteral("read"), QStringLiteral("--port"), m_phone.Device()}));
-    ASSERT_TRUE(m_phone.WaitForTrace(
-        [](const PhoneTrace& t) { return HasRequest(t, QStringLiteral("Probe")); },
-        kTraceDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(HoldThePort(holder));
     const Ended run = Run({QStringLiteral("read"), QStringLiteral("--wait"), QStringLiteral("1")});
     EXPECT_EQ(run.exitCode, 69) << Show(run);
     EXPECT_TRUE(run.err.contains(QLatin1String("No phone answered within 1 s"))) << Show(run);

@@ -114,6 +114,22 @@ QStringList RequestNames(const test::PhoneTrace& trace) {
     return ::testing::AssertionSuccess();
 }
 
+// The program has ended with `exitCode` and the phone heard one quit request, last; the
+// names of the requests it heard go to `requests` when given.
+void ExpectEndedWithOneQuitLast(ProgramRun& run, int exitCode, QStringList* requests = nullptr) {
+    ASSERT_TRUE(run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
+    EXPECT_EQ(run.Velmora().ExitCode(), std::optional<int>(exitCode));
+    ASSERT_TRUE(run.ReadTrace()) << qPrintable(run.Error());
+    const QStringList names = RequestNames(run.Trace());
+    const std::string line = names.join(' ').toStdString();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
+    EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
+    if (requests != nullptr) {
+        *requests = names;
+    }
+}
+
 class SessionEnds : public ::testing::TestWithParam<Ending> {
 protected:
     void TearDown() override {
@@ -141,15 +157,9 @@ TEST_P(SessionEnds, TheWindowClosesAsItsCloseRequestDoesAndEndsWith128PlusTheSig
     }
 
     ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Velmora().Pid()), signal), 0);
-    ASSERT_TRUE(m_run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
-    EXPECT_EQ(m_run.Velmora().ExitCode(), std::optional<int>(kSignalExitBase + signal));
-
-    ASSERT_TRUE(m_run.ReadTrace()) << qPrintable(m_run.Error());
-    const QStringList names = RequestNames(m_run.Trace());
+    QStringList names;
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast(m_run, kSignalExitBase + signal, &names));
     const std::string line = names.join(' ').toStdString();
-    ASSERT_FALSE(names.isEmpty());
-    EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
-    EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
     if (moment.writing) {
         // The write went on to its commit and its read-back; then the close, with the quit.
         const qsizetype commit = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
@@ -198,21 +208,6 @@ protected:
         return Describe(m_helper, {m_run.Window()}, result).toStdString();
     }
 
-    // The program has ended with exit 0 and the phone heard one quit request, last.
-    void ExpectEndedWithOneQuitLast(QStringList* requests = nullptr) {
-        ASSERT_TRUE(m_run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
-        EXPECT_EQ(m_run.Velmora().ExitCode(), std::optional<int>(0));
-        ASSERT_TRUE(m_run.ReadTrace()) << qPrintable(m_run.Error());
-        const QStringList names = RequestNames(m_run.Trace());
-        const std::string line = names.join(' ').toStdString();
-        ASSERT_FALSE(names.isEmpty());
-        EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
-        EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
-        if (requests != nullptr) {
-            *requests = names;
-        }
-    }
-
     ProgramRun m_run{QStringLiteral("windows-session-ends")};
     const QString m_helper = qEnvironmentVariable("VELMORA_WINE_END_SESSION");
 };
@@ -224,7 +219,7 @@ TEST_F(WindowsSessionEnds, InServiceModeTheQuitRequestGoesOutAndTheProgramEnds) 
     // Exit 0: the window let the session end.
     const ToolResult ended = EndTheSession();
     EXPECT_TRUE(ended.Ok()) << Show(ended);
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast());
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast(m_run, 0));
 }
 
 // How the program is ended once the write it was in has finished.
@@ -274,7 +269,7 @@ TEST_P(WindowsSessionEndsDuringAWrite, IsRefusedAndTheWriteGoesOnToItsCheckThenT
         ASSERT_TRUE(m_run.CloseWindow(m_run.Window())) << qPrintable(m_run.Error());
     }
     QStringList names;
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast(&names));
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWithOneQuitLast(m_run, 0, &names));
     const qsizetype committed = names.lastIndexOf(QStringLiteral("WBlockOKQuery"));
     ASSERT_GE(committed, 0) << names.join(' ').toStdString();
     EXPECT_EQ(names.count(QStringLiteral("WBlockOKQuery")), 1) << names.join(' ').toStdString();
