@@ -94,6 +94,9 @@ void ServiceSession::Form_Load() {
 }
 
 bool ServiceSession::Form_QueryUnload() {
+    if (m_endedAtOnce) {
+        return false;  // the quit went out already where it could: nothing more is sent
+    }
     if (m_link.Awaiting()) {
         return true;  // a request awaits its reply: the exchange goes on
     }
@@ -109,6 +112,20 @@ void ServiceSession::Form_Unload() {
     m_asked.clear();
     m_link.SetEnding();
     m_view.EndProgram();
+}
+
+bool ServiceSession::EndAtOnce() {
+    if (m_endedAtOnce) {
+        return false;
+    }
+    m_endedAtOnce = true;
+    const bool quit = m_loaderRunning && !m_link.Cut();
+    if (quit) {
+        SendQuit(m_link);
+    }
+    m_asked.clear();
+    m_link.SetEnding();
+    return quit;
 }
 
 void ServiceSession::Combo3_Click() {

@@ -57,6 +57,14 @@ public:
     void ContrastText_LostFocus();
     void ContrastSlider_Scroll();
 
+    // The program is to end within seconds, whatever it does (the system ends it soon after
+    // the console it was started from is closed): the quit request goes out now when the
+    // phone runs the loader and the line works, the phone answering the request it is
+    // working on first; then every wait ends, the work asked for is dropped and nothing more
+    // goes on the line. The window's close request is taken at once after it, without a
+    // second quit. True when the quit went out.
+    bool EndAtOnce();
+
     // Another front end has brought the phone into its service mode and read block with
     // the contrast: the session stands ready as after an Init run, its controls live and
     // the value read in the box, without a command sent for it (the phone shows it still).
@@ -114,6 +122,9 @@ private:
     std::int16_t m_portNumber = 1;
     std::int16_t m_contrastValue = 0;
     bool m_stopProcess = false;
+    // The phone runs the loader: from a start that reached it until the session's end.
+    bool m_loaderRunning = false;
+    bool m_endedAtOnce = false;
     BlockRecord m_currentBlock;
     ByteString m_bootImage;
 

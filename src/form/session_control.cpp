@@ -77,6 +77,7 @@ QCoro::Task<> ServiceSession::InitRun() {
         m_link, m_view, m_bootImage, m_view.PortEntry(m_portNumber - 1), m_stopProcess);
     switch (start.end) {
         case StartEnd::Ready:
+            m_loaderRunning = true;
             break;
         case StartEnd::OpenFailed:
             co_await ShowPortProblem(start.openError);
@@ -120,6 +121,7 @@ void ServiceSession::TakeOver(const BlockRecord& block) {
     m_view.SetSliderValue(m_contrastValue);
     m_view.SetStatusText(status::Key(status::kServiceReady));
     SetState(SessionState::Ready);
+    m_loaderRunning = true;
     m_view.SetEnabled(Control::ContrastText, true);
     m_view.SetEnabled(Control::ReadContrastButton, true);
     m_view.SetEnabled(Control::WriteContrastButton, true);
@@ -142,6 +144,7 @@ void ServiceSession::ExitRun() {
 }
 
 void ServiceSession::ClosingSteps() {
+    m_loaderRunning = false;
     m_view.SetStatusText(status::Key(status::kStopped));
     m_view.SetGuidance({});
     m_view.MarkContrastText(false);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <optional>
 #ifdef Q_OS_WIN
 #include <QSessionManager>
 #endif
@@ -36,6 +37,10 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
         return *exitCode;
     }
 
+    // The signals' handlers are set up once the window stands (below); they go after the
+    // port has closed, the quit's bytes drained: on Windows the system ends the program as
+    // soon as the handler of the console's close lets go.
+    std::optional<velmora::SignalNotifier> endSignals;
     // The line and the timer, the waits over them, the window and the session between the
     // window and the line. The port closes as they go, once the event loop has returned.
     velmora::Com com;
@@ -69,13 +74,20 @@ extern "C" __attribute__((visibility("default"))) int velmora_window_main(int ar
         return 0;
     }
     // A shutdown, a logout or a Ctrl-C in the terminal that started the window: the window's
-    // close request, the quit request first when the phone is in its service mode.
+    // close request, the quit request first when the phone is in its service mode. The
+    // console's close on Windows ends the window at once: the system ends the program within
+    // seconds, before a reply awaited and the rest of the work could come.
     velmora::SignalClose signalClose(form, session, link);
-    velmora::SignalNotifier endSignals;
-    QObject::connect(&endSignals, &velmora::SignalNotifier::Interrupted, [&](int signalNumber) {
-        trace.NoteSignal(signalNumber);
-        signalClose.Request(signalNumber);
-    });
+    endSignals.emplace();
+    QObject::connect(&*endSignals, &velmora::SignalNotifier::Interrupted, &signalClose,
+                     [&](int signalNumber) {
+                         trace.NoteSignal(signalNumber);
+                         if (velmora::EndsTheProgramSoon(signalNumber)) {
+                             signalClose.EndAtOnce(signalNumber);
+                         } else {
+                             signalClose.Request(signalNumber);
+                         }
+                     });
     form.show();
     // Without a window manager (a bare X server) nobody else gives the window the keyboard.
     form.activateWindow();

@@ -16,7 +16,7 @@ constexpr int kSignalExitBase = 128;
 }  // namespace
 
 SignalClose::SignalClose(QWidget& window, ServiceSession& session, Link& link, QObject* parent)
-    : QObject(parent), m_window(window) {
+    : QObject(parent), m_window(window), m_session(session) {
     // The close refused during a wait is tried again once the wait is over, when the work
     // has gone on to its next step (which may be another wait), and once the work is done.
     connect(&link, &Link::WaitOver, this, &SignalClose::TryLater);
@@ -29,6 +29,11 @@ void SignalClose::Request(int signalNumber) {
     }
     m_pending = true;
     TryClose();
+}
+
+void SignalClose::EndAtOnce(int signalNumber) {
+    m_session.EndAtOnce();
+    Request(signalNumber);
 }
 
 int SignalClose::ExitCode(int windowExitCode) const {

@@ -24,6 +24,12 @@ public:
     // A signal arrived (delivered from the event loop).
     void Request(int signalNumber);
 
+    // A signal after which the system ends the program within seconds, whatever it does:
+    // the window ends at once rather than wait for a reply. The session sends the quit
+    // request first when the phone is in its service mode, every wait ends, and the window's
+    // close request is taken at once, with no second quit.
+    void EndAtOnce(int signalNumber);
+
     // Whether a signal asked for the close and it is still to be carried out.
     bool Pending() const { return m_pending; }
 
@@ -36,6 +42,7 @@ private:
     void TryLater();
 
     QWidget& m_window;
+    ServiceSession& m_session;
     int m_signal = 0;
     bool m_pending = false;
     bool m_retryQueued = false;

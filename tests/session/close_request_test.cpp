@@ -121,5 +121,92 @@ TEST_F(CloseRequest, AfterTheLiveCommandsWaitHasEndedIsAccepted) {
     EXPECT_EQ(view.EndProgramCalls(), 1);
 }
 
+// The program is to end within seconds (the console's close on Windows): the session ends at
+// once, from inside the wait that follows the request named, the quit request going out
+// first where the phone runs the loader; the window's close request that follows is taken
+// and sends nothing more.
+struct AtOnceCase {
+    const char* name;
+    const char* during;
+    bool ready;  // the session stands ready first; otherwise Init starts it
+    bool quit;   // the phone runs the loader then
+};
+
+void PrintTo(const AtOnceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndAtOnce : public CloseRequest, public ::testing::WithParamInterface<AtOnceCase> {};
+
+TEST_P(EndAtOnce, SendsTheQuitFirstWhereThePhoneRunsTheLoaderThenNothingMore) {
+    const AtOnceCase& c = GetParam();
+    const QString during = QString::fromLatin1(c.during);
+    if (during == QLatin1String("probe")) {
+        phone.Always(Req::Probe, {});  // the phone switched off: the probes go on
+    }
+    if (c.ready) {
+        ReachReady();
+    }
+    std::optional<bool> quitSent;
+    phone.onHeard = [&](const Heard& h) {
+        if (h.name == during && !quitSent) {
+            Post([&] {
+                quitSent = session.EndAtOnce();
+                refusedInWait = Close();
+            });
+        }
+    };
+    const std::function<void()> action = [&] {
+        if (!c.ready) {
+            session.StartButton_Click();
+        } else if (during.startsWith(QLatin1String("contrast"))) {
+            view.Type(QStringLiteral("40"));
+        } else {
+            session.WriteContrastButton_Click();
+        }
+    };
+    Act(action);
+
+    EXPECT_EQ(quitSent, c.quit);
+    EXPECT_EQ(refusedInWait, false) << "the close after the end at once is taken";
+    EXPECT_EQ(view.EndProgramCalls(), 1);
+    EXPECT_FALSE(session.EndAtOnce()) << "a second end at once sends nothing";
+    // Nothing after the request of the wait but the quit.
+    const QStringList names = Names();
+    const qsizetype at = names.lastIndexOf(during);
+    ASSERT_GE(at, 0) << names.join(' ').toStdString();
+    EXPECT_EQ(names.mid(at + 1), c.quit ? Strings({"quit"}) : Strings({}))
+        << names.join(' ').toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("quit")), c.quit ? 1 : 0);
+    EXPECT_EQ(phone.quitSeen, c.quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, EndAtOnce,
+    ::testing::Values(AtOnceCase{"DuringTheBootProbe", "probe", false, false},
+                      AtOnceCase{"DuringTheFirstRead", "block-info 5007", false, true},
+                      AtOnceCase{"DuringALiveCommand", "contrast 40", true, true},
+                      AtOnceCase{"DuringTheWritesFirstChunk", "write-data 0 20", true, true},
+                      AtOnceCase{"DuringTheCommit", "write-ok 5007", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloseRequest, EndAtOnceReadyOutsideAWaitSendsOneQuitAndTheCloseNoSecond) {
+    ReachReady();
+    EXPECT_TRUE(session.EndAtOnce());
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(com.Writes(), QList<QByteArray>{Hex("0E 01 0F 04")});
+    EXPECT_EQ(view.EndProgramCalls(), 1);
+}
+
+TEST_F(CloseRequest, EndAtOnceAfterASessionSendsNothing) {
+    ReachReady();
+    ClickStart();
+    Forget();
+    EXPECT_FALSE(session.EndAtOnce());
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(com.Writes().isEmpty());
+    EXPECT_EQ(view.EndProgramCalls(), 1);
+}
+
 }  // namespace
 }  // namespace velmora::test
