@@ -231,10 +231,8 @@ bool Velmora::StartWithConsoleEvents(const QStringList& arguments) {
         return false;
     }
     m_underWine = true;
-    // The helper starts the program as Windows does, by its Windows path: Wine shows the
-    // root folder as drive Z:.
-    const QString windowsPath = QStringLiteral("Z:") + QString(wine->program).replace('/', '\\');
-    m_process.start(wine->runner, QStringList{helper, windowsPath} + arguments);
+    // The helper starts the program as Windows does, by its Windows path.
+    m_process.start(wine->runner, QStringList{helper, WindowsPathOf(wine->program)} + arguments);
     return m_process.waitForStarted(kStartMs);
 }
 

@@ -27,6 +27,10 @@ std::optional<WineProgram> WineProgramFromEnvironment() {
     return WineProgram{runner, program, QDir(prefix).filePath(QStringLiteral("dosdevices"))};
 }
 
+QString WindowsPathOf(const QString& path) {
+    return QStringLiteral("Z:") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
 WineComLink::WineComLink(const QString& dosDevices, const QString& device) {
     const QByteArray target = QFile::encodeName(device);
     for (int number = kFirstTestPort; number <= kLastPort; ++number) {

@@ -18,6 +18,9 @@ struct WineProgram {
 // Nothing when the tests run the Linux program.
 std::optional<WineProgram> WineProgramFromEnvironment();
 
+// A Linux file's path as a Windows program names it: Wine shows the root folder as drive Z:.
+QString WindowsPathOf(const QString& path);
+
 // A COM port of the Wine prefix linked to a device (the phone's pseudo-terminal), the first
 // free one from COM10 on, so that tests side by side each have their own; removed again
 // when it goes.

@@ -15,6 +15,8 @@ namespace {
 constexpr int kStopGraceMs = 3000;
 constexpr int kKillWaitMs = 2000;
 constexpr int kStartWaitMs = 5000;
+// A pipe takes a line at once; this bounds only a reader that is stuck.
+constexpr int kWriteWaitMs = 5000;
 
 // Runs in the child between fork and exec: the child gets SIGTERM when the test binary dies,
 // so nothing the test started outlives it.
@@ -34,10 +36,18 @@ bool ChildProcess::Start(const QString& program, const QStringList& arguments,
     m_process.setProcessEnvironment(environment);
     m_process.setStandardErrorFile(stderrFile);
     m_process.setChildProcessModifier(EndWithParent);
-    m_process.start(QIODevice::ReadOnly);
+    m_process.start(m_keepInput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     if (!m_process.waitForStarted(kStartWaitMs)) {
         m_error = QStringLiteral("%1 (%2) did not start: %3")
                       .arg(m_name, program, m_process.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ChildProcess::Write(const QByteArray& bytes) {
+    if (m_process.write(bytes) != bytes.size() || !m_process.waitForBytesWritten(kWriteWaitMs)) {
+        m_error = QStringLiteral("cannot write to %1: %2").arg(m_name, m_process.errorString());
         return false;
     }
     return true;

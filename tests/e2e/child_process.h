@@ -23,6 +23,12 @@ public:
     bool Start(const QString& program, const QStringList& arguments,
                const QProcessEnvironment& environment, const QString& stderrFile);
 
+    // The program started next reads what Write() gives it on its standard input; otherwise
+    // its input is closed.
+    void KeepInput() { m_keepInput = true; }
+    // False, with the reason in Error(), when the bytes cannot be written.
+    bool Write(const QByteArray& bytes);
+
     // The next line the program writes on its standard output, without the line end; nothing
     // when none comes within timeoutMs or the program ends first.
     std::optional<QString> ReadLine(int timeoutMs);
@@ -47,6 +53,7 @@ private:
     QString m_name;
     QString m_error;
     QProcess m_process;
+    bool m_keepInput = false;
 };
 
 // The result of a short command run to its end.

@@ -142,6 +142,12 @@ bool ProgramRun::StartVelmora() {
         }
         program = m_wine->runner;
         arguments = QStringList{m_wine->program, QStringLiteral("--port"), m_comLink->Name()};
+        if (!m_consoleEvents.isEmpty()) {
+            // The helper starts it as Windows does, by its Windows path.
+            arguments[0] = cli::WindowsPathOf(m_wine->program);
+            arguments.prepend(m_consoleEvents);
+            m_velmora.KeepInput();
+        }
         // Qt on Windows has its own platform plugin only.
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     }
@@ -182,19 +188,42 @@ bool ProgramRun::ReadTrace() {
     return true;
 }
 
+bool ProgramRun::SendConsoleEvent(const char* event) {
+    if (m_consoleEvents.isEmpty()) {
+        m_error = QStringLiteral("velmora was not started through the console's helper");
+        return false;
+    }
+    if (!m_velmora.Write(QByteArray(event) + '\n')) {
+        m_error = m_velmora.Error();
+        return false;
+    }
+    return true;
+}
+
 bool ProgramRun::WaitForTrace(const QString& what, int timeoutMs,
                               const std::function<bool()>& done) {
+    return PollTrace(what, timeoutMs, done, true);
+}
+
+bool ProgramRun::WaitForPhone(const QString& what, int timeoutMs,
+                              const std::function<bool()>& done) {
+    return PollTrace(what, timeoutMs, done, false);
+}
+
+bool ProgramRun::PollTrace(const QString& what, int timeoutMs, const std::function<bool()>& done,
+                           bool whileVelmoraRuns) {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const bool read = ReadTrace();
         if (read && done()) {
             return true;
         }
-        if (deadline.hasExpired() || !m_velmora.Running()) {
+        const bool velmoraEnded = whileVelmoraRuns && !m_velmora.Running();
+        if (deadline.hasExpired() || velmoraEnded) {
             m_error =
                 QStringLiteral("waited %1 ms for %2%3.\n%4Velmora sent:\n%5")
                     .arg(timeoutMs)
-                    .arg(what, m_velmora.Running() ? QString() : QStringLiteral(", but it ended"),
+                    .arg(what, velmoraEnded ? QStringLiteral(", but it ended") : QString(),
                          read ? QString() : m_error + QLatin1Char('\n'), DescribeFrames(m_sent));
             return false;
         }

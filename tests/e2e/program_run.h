@@ -44,6 +44,13 @@ public:
     // Whether Velmora is the Windows build under Wine.
     bool UnderWine() const { return m_wine.has_value(); }
 
+    // Under Wine, before Start: velmora.exe is started through the helper that gives it the
+    // console's events (velmora-console-event.exe), as from a shell whose console it keeps.
+    void StartThroughConsoleEvents(const QString& helper) { m_consoleEvents = helper; }
+    // "close" (the console is closed) or "break" (Ctrl+Break), given to velmora.exe by that
+    // helper. False, with the reason in Error(), when the helper cannot be told.
+    bool SendConsoleEvent(const char* event);
+
     // Reads the phone's trace once into Trace() and Sent(). False, with the reason in
     // Error(), when it cannot be read.
     bool ReadTrace();
@@ -52,6 +59,8 @@ public:
     // to timeoutMs. False, with what Velmora sent so far in Error(), when it does not, or
     // when Velmora ends first.
     bool WaitForTrace(const QString& what, int timeoutMs, const std::function<bool()>& done);
+    // The same once Velmora has ended, while the phone takes in what it sent last.
+    bool WaitForPhone(const QString& what, int timeoutMs, const std::function<bool()>& done);
 
     // Runs a short tool (xdotool, the window helper) on the test's display. False, with the
     // command and its output in Error(), when it fails.
@@ -98,6 +107,8 @@ private:
     QString Work(const char* name) const;
     QProcessEnvironment DisplayEnvironment() const;
     QString Tail(const QString& name) const;
+    bool PollTrace(const QString& what, int timeoutMs, const std::function<bool()>& done,
+                   bool whileVelmoraRuns);
 
     QString m_screenshotPrefix;
     std::optional<QTemporaryDir> m_work;
@@ -110,6 +121,7 @@ private:
     std::optional<cli::WineProgram> m_wine = cli::WineProgramFromEnvironment();
     std::optional<cli::WineComLink> m_comLink;
     ChildProcess m_velmora{QStringLiteral("velmora")};
+    QString m_consoleEvents;
     QString m_window;
     QString m_device;
     test::PhoneTrace m_trace;

@@ -1,8 +1,9 @@
 // The session the window runs in ends: a shutdown (SIGTERM), a logout (SIGHUP) or a Ctrl-C in
 // the terminal that started it (SIGINT), sent to the real program in its window on a private
 // X server while the phone is in its service mode; and under Wine the end of the Windows
-// session (a log off). Judged on the program's exit code and on the phone's trace and store:
-// the quit request goes out, a write under way is finished.
+// session (a log off) and the close of the console the window was started from. Judged on
+// the program's exit code and on the phone's trace and store: the quit request goes out, a
+// write under way is finished (after the console's close: given up, the quit sent at once).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,6 +42,10 @@ constexpr Moment kIdle{"IdleInServiceMode", false};
 // The first chunk of the write is answered after three busy replies 300 ms apart, so the
 // signal lands while its answer is awaited and the close is refused for now.
 constexpr Moment kWriting{"DuringAWrite", true};
+
+void PrintTo(const Moment& m, std::ostream* out) {
+    *out << m.name;
+}
 
 struct Ending {
     Moment moment;
@@ -283,6 +288,84 @@ TEST_P(WindowsSessionEndsDuringAWrite, IsRefusedAndTheWriteGoesOnToItsCheckThenT
 INSTANTIATE_TEST_SUITE_P(LaterEnds, WindowsSessionEndsDuringAWrite,
                          ::testing::Values(LaterEnd{"TheSessionEndsAgain", true},
                                            LaterEnd{"TheCloseBox", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The console the window was started from is closed, on Windows: the system ends the program
+// at the latest 5 s after it, whatever it does. The window ends at once: the quit request goes
+// out first where the phone is in its service mode, even while a reply is awaited, and
+// nothing more; the program ends with 128 + SIGTERM, the signal the close is taken as. Only
+// under Wine, with velmora.exe started through the helper that gives it the console's close
+// (VELMORA_WINE_CONSOLE_EVENT, ./scripts/windows test) and ends it 5 s after, as Windows does.
+class WindowsConsoleCloses : public ::testing::TestWithParam<Moment> {
+protected:
+    void SetUp() override {
+        if (!m_run.UnderWine() || m_helper.isEmpty()) {
+            GTEST_SKIP() << "the close of the console the window was started from is Windows' "
+                            "own: only with velmora.exe under Wine and the console's helper";
+        }
+        m_run.StartThroughConsoleEvents(m_helper);
+    }
+
+    void TearDown() override {
+        const QString kept = m_run.Finish(HasFailure());
+        if (!kept.isEmpty()) {
+            std::cerr << qPrintable(kept);
+        }
+    }
+
+    ProgramRun m_run{QStringLiteral("windows-console-closes")};
+    const QString m_helper = qEnvironmentVariable("VELMORA_WINE_CONSOLE_EVENT");
+};
+
+// The phone's answer to the first chunk of the write comes after twelve busy replies 700 ms
+// apart: 8.4 s, longer than the system gives the program after the close.
+constexpr int kLongBusyReplies = 12;
+constexpr int kLongBusyGapMs = 700;
+constexpr int kLongAnswerMs = kLongBusyReplies * kLongBusyGapMs;
+
+TEST_P(WindowsConsoleCloses, TheWindowEndsAtOnceWithTheQuitRequestLastAndTheBlockAsItWas) {
+    const Moment& moment = GetParam();
+    QStringList phoneOptions;
+    if (moment.writing) {
+        phoneOptions << QStringLiteral("--busy")
+                     << QStringLiteral("write-data:%1:1").arg(kLongBusyReplies)
+                     << QStringLiteral("--busy-gap") << QString::number(kLongBusyGapMs);
+    }
+    ASSERT_TRUE(m_run.Start(BlockBefore(), kBlockAttr, phoneOptions)) << qPrintable(m_run.Error());
+    ASSERT_TRUE(StartTheSession(m_run));
+    if (moment.writing) {
+        ASSERT_TRUE(StartTheWrite(m_run));
+    }
+
+    ASSERT_TRUE(m_run.SendConsoleEvent("close")) << qPrintable(m_run.Error());
+    ASSERT_TRUE(m_run.Velmora().WaitForExit(kProgramEndMs)) << "the window did not close";
+    EXPECT_EQ(m_run.Velmora().ExitCode(), std::optional<int>(kSignalExitBase + SIGTERM))
+        << "the program was ended by the system, or did not end as the signal says";
+    // The phone answers the chunk it is working on first, then takes the quit.
+    ASSERT_TRUE(m_run.WaitForPhone(
+        QStringLiteral("the quit request"), kLongAnswerMs + kExchangeMs,
+        [&] { return RequestNames(m_run.Trace()).contains(QStringLiteral("QuitQuery")); }))
+        << qPrintable(m_run.Error());
+    const std::optional<PhoneBlock> stored = m_run.StopPhoneAndReadStore();
+    ASSERT_TRUE(m_run.ReadTrace()) << qPrintable(m_run.Error());
+    const QStringList names = RequestNames(m_run.Trace());
+    const std::string line = names.join(' ').toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("QuitQuery")), 1) << line;
+    EXPECT_FALSE(names.contains(QStringLiteral("WBlockOKQuery"))) << line;
+    if (moment.writing) {
+        // Nothing after the chunk whose answer was awaited but the quit.
+        const qsizetype chunk = names.indexOf(QStringLiteral("WBlockDataQuery"));
+        ASSERT_GE(chunk, 0) << line;
+        EXPECT_EQ(names.mid(chunk + 1).join(' ').toStdString(), "QuitQuery");
+    } else {
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.back().toStdString(), "QuitQuery") << line;
+    }
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(static_cast<quint8>(stored->data.at(0)), kContrastRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, WindowsConsoleCloses, ::testing::Values(kIdle, kWriting),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<Ending> AllEndings() {
